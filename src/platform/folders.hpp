@@ -1,0 +1,35 @@
+// The folders the program uses. On Windows these are the known folders
+// (FOLDERID_RoamingAppData, FOLDERID_Downloads), GetTempPathW and the
+// folder of the executable; here their XDG counterparts.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "lib/result.hpp"
+
+namespace kavelo::platform {
+
+// The application-data folder named after the identifier:
+// $XDG_DATA_HOME (default ~/.local/share)/<identifier>.
+Result<std::filesystem::path> app_data_dir(const std::string& identifier);
+
+// The user's Downloads folder: XDG_DOWNLOAD_DIR from user-dirs.dirs, else
+// $HOME/Downloads. None when no home folder is known.
+std::optional<std::filesystem::path> downloads_dir();
+
+// The user's temporary folder.
+std::filesystem::path temp_dir();
+
+// The folder of the program's installed resources: <prefix>/share/kavelo
+// beside an installed executable, else the executable's own folder.
+std::optional<std::filesystem::path> resource_dir();
+
+// The running executable.
+std::optional<std::filesystem::path> executable_path();
+
+// A path as text; bytes that are not UTF-8 become U+FFFD.
+std::string path_text(const std::filesystem::path& path);
+
+}  // namespace kavelo::platform

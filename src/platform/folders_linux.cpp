@@ -1,0 +1,73 @@
+#include "platform/folders.hpp"
+
+#include <glib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "lib/utf8.hpp"
+#include "platform/os_error.hpp"
+
+namespace fs = std::filesystem;
+
+namespace kavelo::platform {
+
+namespace {
+
+std::optional<fs::path> home_dir() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return fs::path(home);
+    const char* from_passwd = g_get_home_dir();
+    if (from_passwd != nullptr && from_passwd[0] == '/') return fs::path(from_passwd);
+    return std::nullopt;
+}
+
+// XDG_DOWNLOAD_DIR of user-dirs.dirs, as GLib reads it.
+std::optional<fs::path> xdg_download_dir() {
+    const gchar* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    if (folder == nullptr || folder[0] != '/') return std::nullopt;
+    return fs::path(folder);
+}
+
+}  // namespace
+
+Result<fs::path> app_data_dir(const std::string& identifier) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+        return fs::path(xdg) / identifier;
+    }
+    const auto home = home_dir();
+    if (!home) return fail("Der Heimordner des Benutzers ist nicht bekannt.");
+    return *home / ".local" / "share" / identifier;
+}
+
+std::optional<fs::path> downloads_dir() {
+    const auto home = home_dir();
+    if (!home) return std::nullopt;
+    if (auto configured = xdg_download_dir()) return configured;
+    return *home / "Downloads";
+}
+
+fs::path temp_dir() {
+    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && tmp[0] == '/') return fs::path(tmp);
+    return fs::path("/tmp");
+}
+
+std::optional<fs::path> executable_path() {
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    return exe;
+}
+
+std::optional<fs::path> resource_dir() {
+    const auto exe = executable_path();
+    if (!exe) return std::nullopt;
+    const fs::path folder = exe->parent_path();
+    std::error_code error;
+    const fs::path installed = folder.parent_path() / "share" / "kavelo";
+    if (folder.filename() == "bin" && fs::is_directory(installed, error)) return installed;
+    return folder;
+}
+
+std::string path_text(const fs::path& path) { return decode_utf8_lossy(path.native()); }
+
+}  // namespace kavelo::platform

@@ -1,0 +1,41 @@
+// Child processes: started without a console window (CREATE_NO_WINDOW on
+// Windows), with empty standard input and both outputs captured; the caller
+// waits for the end without a time limit.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/result.hpp"
+
+namespace kavelo::platform {
+
+struct ProcessRequest {
+    // A path, or a bare name that is looked up on the search path only
+    // (never in the current folder; empty and relative entries are skipped).
+    std::string program;
+    std::vector<std::string> arguments;
+    // Added to (or replacing in) the inherited environment.
+    std::vector<std::pair<std::string, std::string>> extra_environment;
+};
+
+struct ProcessOutput {
+    // The exit code; none when the process was ended by a signal.
+    std::optional<int> exit_code;
+    std::string standard_output;
+    std::string standard_error;
+
+    bool succeeded() const { return exit_code && *exit_code == 0; }
+};
+
+// The result is the finished process, whatever its exit code; the error is
+// the OS error text when the program could not be started at all.
+Result<ProcessOutput> run_process(const ProcessRequest& request);
+
+// The file that a bare program name stands for on the search path, or the
+// path itself when it names a folder part. None when nothing is found.
+std::optional<std::string> resolve_program(const std::string& program);
+
+}  // namespace kavelo::platform

@@ -1,0 +1,154 @@
+#include "platform/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "platform/os_error.hpp"
+
+extern char** environ;
+
+namespace kavelo::platform {
+
+namespace {
+
+bool is_executable_file(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::vector<std::string> child_environment(const ProcessRequest& request) {
+    std::map<std::string, std::string> overrides(request.extra_environment.begin(), request.extra_environment.end());
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const auto equals = text.find('=');
+        if (equals != std::string::npos && overrides.count(text.substr(0, equals)) != 0) continue;
+        entries.push_back(text);
+    }
+    for (const auto& [name, value] : request.extra_environment) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+// Reads both pipes until both are closed, so that a child that fills one of
+// them never blocks on the other.
+void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string* sinks[2] = {&out, &err};
+    int open = 2;
+    char buffer[65536];
+    while (open > 0) {
+        const int ready = ::poll(fds, 2, -1);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> resolve_program(const std::string& program) {
+    if (program.empty()) return std::nullopt;
+    if (program.find('/') != std::string::npos) return program;
+    const char* search_path = std::getenv("PATH");
+    if (search_path == nullptr) return std::nullopt;
+    std::string entries = search_path;
+    std::size_t start = 0;
+    while (start <= entries.size()) {
+        const auto end = entries.find(':', start);
+        const std::string folder = entries.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        // Empty and relative entries would mean the current folder: skipped.
+        if (!folder.empty() && folder.front() == '/') {
+            const std::string candidate = folder + "/" + program;
+            if (is_executable_file(candidate)) return candidate;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+Result<ProcessOutput> run_process(const ProcessRequest& request) {
+    const auto executable = resolve_program(request.program);
+    if (!executable) return fail(os_error_text(ENOENT));
+
+    int out_pipe[2];
+    int err_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return fail(last_os_error_text());
+    Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
+    if (::pipe2(err_pipe, O_CLOEXEC) != 0) return fail(last_os_error_text());
+    Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err_write.get(), STDERR_FILENO);
+
+    std::vector<std::string> argument_texts;
+    argument_texts.push_back(request.program);
+    argument_texts.insert(argument_texts.end(), request.arguments.begin(), request.arguments.end());
+    std::vector<char*> argv;
+    for (auto& text : argument_texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> environment = child_environment(request);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawn_error = ::posix_spawn(&pid, executable->c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawn_error != 0) return fail(os_error_text(spawn_error));
+
+    out_write.reset();
+    err_write.reset();
+    ProcessOutput output;
+    drain(out_read.get(), err_read.get(), output.standard_output, output.standard_error);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return fail(last_os_error_text());
+    }
+    if (WIFEXITED(status)) output.exit_code = WEXITSTATUS(status);
+    return output;
+}
+
+}  // namespace kavelo::platform
