@@ -1,0 +1,50 @@
+# Debian packages the project needs, by use. Sourced by scripts/run and scripts/test.
+
+KAVELO_BUILD_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    libgtk-3-dev libwebkit2gtk-4.1-dev
+    nlohmann-json3-dev libbrotli-dev libicu-dev uuid-dev libsodium-dev
+)
+
+KAVELO_RUN_PACKAGES=(
+    xvfb xauth fonts-dejavu-core
+)
+
+KAVELO_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev
+    python3 python3-xlib webkit2gtk-driver tzdata
+)
+
+# install_missing PACKAGE...: installs with apt-get whatever is not installed yet.
+install_missing() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null; then
+            sudo=(sudo)
+        else
+            echo "Fehlende Pakete: ${missing[*]}; zum Installieren werden Root-Rechte benötigt." >&2
+            return 1
+        fi
+    fi
+    echo "Installiere: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    # Refresh the package lists when they are missing or older than a day.
+    if [ -z "$(find /var/lib/apt/lists -maxdepth 1 -name '*_Packages' -mtime -1 2>/dev/null | head -n 1)" ]; then
+        "${sudo[@]}" apt-get update
+    fi
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# The number of parallel build jobs.
+build_jobs() {
+    nproc 2>/dev/null || echo 2
+}

@@ -1,0 +1,243 @@
+"""Helpers for driving the real program under Xvfb: X11 window queries,
+WebKitWebDriver sessions and a loopback HTTP server."""
+
+import http.server
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+from Xlib import X, display, protocol
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class Desktop:
+    """The X display the tests run on."""
+
+    def __init__(self):
+        self.display = display.Display()
+        self.root = self.display.screen().root
+
+    def top_windows(self, title):
+        found = []
+        for window in self.root.query_tree().children:
+            try:
+                name = window.get_wm_name()
+                attributes = window.get_attributes()
+            except Exception:
+                continue
+            if name == title and attributes.map_state == X.IsViewable:
+                found.append(window)
+        return found
+
+    def wait_for_window(self, title, exclude=(), timeout=30.0):
+        excluded = {w.id for w in exclude}
+        windows = wait_for(
+            lambda: [w for w in self.top_windows(title) if w.id not in excluded],
+            timeout=timeout,
+            what="a window titled " + title,
+        )
+        return windows[0]
+
+    def watch_top_level(self):
+        """Starts recording the creation and destruction of top-level windows."""
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.display.sync()
+
+    def wait_for_replacement(self, window, title, timeout=30.0):
+        """Waits until the window has been destroyed and a new window with the
+        title has been mapped (X may give the new window the same id)."""
+        destroyed = False
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            while self.display.pending_events():
+                event = self.display.next_event()
+                if event.type == X.DestroyNotify and event.window.id == window.id:
+                    destroyed = True
+                elif event.type == X.MapNotify and destroyed:
+                    try:
+                        if event.window.get_wm_name() == title:
+                            return event.window
+                    except Exception:
+                        pass
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for the window to be replaced (destroyed: %s)" % destroyed)
+
+    def geometry(self, window):
+        geometry = window.get_geometry()
+        origin = window.translate_coords(self.root, 0, 0)
+        return {"x": -origin.x, "y": -origin.y, "width": geometry.width, "height": geometry.height}
+
+    def screen_size(self):
+        screen = self.display.screen()
+        return screen.width_in_pixels, screen.height_in_pixels
+
+    def min_size(self, window):
+        hints = window.get_wm_normal_hints()
+        return hints.min_width, hints.min_height
+
+    def icon_size(self, window):
+        atom = self.display.intern_atom("_NET_WM_ICON")
+        prop = window.get_full_property(atom, X.AnyPropertyType)
+        if prop is None or len(prop.value) < 2:
+            return None
+        return prop.value[0], prop.value[1]
+
+    def close(self, window):
+        """Asks the window to close, as a window manager's close button does."""
+        protocols = self.display.intern_atom("WM_PROTOCOLS")
+        delete = self.display.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event)
+        self.display.flush()
+
+
+class WebDriver:
+    """A WebKitWebDriver session that starts the program in automation mode."""
+
+    def __init__(self, binary, env):
+        self.port = free_port()
+        self.driver = subprocess.Popen(
+            ["WebKitWebDriver", "--port=%d" % self.port, "--host=127.0.0.1"],
+            env=env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        wait_for(self._ready, what="WebKitWebDriver")
+        capabilities = {
+            "capabilities": {
+                "alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary, "args": ["--automation"]}}
+            }
+        }
+        self.session = self._request("POST", "/session", capabilities)["sessionId"]
+
+    def _ready(self):
+        try:
+            with urllib.request.urlopen("http://127.0.0.1:%d/status" % self.port, timeout=1):
+                return True
+        except Exception:
+            return False
+
+    def _request(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(
+            "http://127.0.0.1:%d%s" % (self.port, path), data=data, method=method,
+            headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=60) as response:
+            return json.load(response)["value"]
+
+    def url(self):
+        return self._request("GET", "/session/%s/url" % self.session)
+
+    def execute(self, script, *args):
+        return self._request("POST", "/session/%s/execute/sync" % self.session, {"script": script, "args": list(args)})
+
+    def execute_async(self, script, *args):
+        return self._request("POST", "/session/%s/execute/async" % self.session, {"script": script, "args": list(args)})
+
+    def invoke(self, name, arguments=None):
+        """Calls a command through the page's bridge; returns (ok, payload)."""
+        return self.execute_async(
+            "const done = arguments[arguments.length - 1];"
+            "window.kavelo.invoke(arguments[0], arguments[1]).then("
+            "  (value) => done([true, value]), (error) => done([false, error]));",
+            name, arguments if arguments is not None else {})
+
+    def _browser_pids(self):
+        pids = []
+        task_folder = "/proc/%d/task" % self.driver.pid
+        for task in os.listdir(task_folder) if os.path.isdir(task_folder) else []:
+            try:
+                with open(os.path.join(task_folder, task, "children")) as children:
+                    pids += [int(pid) for pid in children.read().split()]
+            except OSError:
+                pass
+        return pids
+
+    def quit(self):
+        """Ends the session and makes sure that the program it started is gone."""
+        browsers = self._browser_pids()
+        try:
+            self._request("DELETE", "/session/%s" % self.session)
+        except Exception:
+            pass
+        self.driver.terminate()
+        self.driver.wait(timeout=10)
+        for pid in browsers:
+            try:
+                wait_for(lambda: not os.path.exists("/proc/%d" % pid) or _is_zombie(pid), timeout=5, what="exit")
+            except AssertionError:
+                os.kill(pid, 9)
+                wait_for(lambda: not os.path.exists("/proc/%d" % pid) or _is_zombie(pid), timeout=5, what="kill")
+
+
+def _is_zombie(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+class RecordingServer:
+    """A loopback HTTP server that records the paths it was asked for."""
+
+    def __init__(self):
+        self.paths = []
+        recorder = self.paths
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                recorder.append(self.path)
+                body = b"<html><body>fremd</body></html>"
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class UserProfile:
+    """A fresh home and data folder, so that runs do not share state."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="kavelo-gui-")
+        self.env = dict(os.environ)
+        self.env["HOME"] = self.root
+        self.env["XDG_DATA_HOME"] = os.path.join(self.root, "data")
+        self.env["XDG_CONFIG_HOME"] = os.path.join(self.root, "config")
+        self.env["XDG_CACHE_HOME"] = os.path.join(self.root, "cache")
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
