@@ -3,12 +3,26 @@
 #include <vector>
 
 #include "lib/app_commands.hpp"
+#include "settings/notary_commands.hpp"
+#include "settings/relation_commands.hpp"
+#include "settings/save_dir_commands.hpp"
+#include "settings/settings_store.hpp"
 
 namespace kavelo {
 
 CommandTable program_command_table() {
     static const std::vector<CommandRow> table = {
         command("get_app_info", get_app_info),
+        command("get_settings", get_settings),
+        command("set_save_dir", set_save_dir, arg<std::string>("kind"), arg<std::string>("path")),
+        command("reset_save_dir", reset_save_dir, arg<std::string>("kind")),
+        command("set_integration", set_integration, arg<std::string>("kind"), arg<std::string>("value")),
+        command("add_notar", add_notar, arg<NotarInput>("notar")),
+        command("update_notar", update_notar, arg<Notar>("notar")),
+        command("delete_notar", delete_notar, arg<std::string>("id")),
+        command("add_relation", add_relation, arg<RelationInput>("relation")),
+        command("update_relation", update_relation, arg<RelationEntry>("relation")),
+        command("delete_relation", delete_relation, arg<std::string>("id")),
         command("restart_app", restart_app),
     };
     return table;

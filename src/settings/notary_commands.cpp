@@ -1,0 +1,102 @@
+#include "settings/notary_commands.hpp"
+
+#include <algorithm>
+
+#include "lib/uuid.hpp"
+#include "lib/whitespace.hpp"
+#include "settings/settings_store.hpp"
+
+namespace kavelo {
+
+namespace {
+
+constexpr const char* surname_required = "Nachname ist erforderlich.";
+constexpr const char* notary_not_found = "Notar wurde nicht gefunden.";
+
+Result<Settings> save_and_answer(AppHandle& app, Settings settings) {
+    if (auto saved = save_settings(app, settings); !saved) return saved.error();
+    return settings;
+}
+
+}  // namespace
+
+std::vector<std::string> normal_notary_ids(const std::vector<Notar>& notaries, std::optional<std::string_view> left_out) {
+    std::vector<std::string> ids;
+    for (const Notar& notary : notaries) {
+        if (!notary.isSubstitute && (!left_out || notary.id != *left_out)) ids.push_back(notary.id);
+    }
+    return ids;
+}
+
+Status check_substitute_assignments(const std::vector<Notar>& notaries) {
+    auto is_normal_notary = [&](const std::string& id) {
+        return std::any_of(notaries.begin(), notaries.end(),
+                           [&](const Notar& other) { return other.id == id && !other.isSubstitute; });
+    };
+    for (const Notar& notary : notaries) {
+        if (!notary.isSubstitute) continue;
+        const auto& ids = notary.substitutesFor;
+        const bool sound = !ids.empty() && std::find(ids.begin(), ids.end(), notary.id) == ids.end() &&
+                           std::all_of(ids.begin(), ids.end(), is_normal_notary);
+        if (!sound) return fail("Bitte ordnen Sie dem Substituten mindestens einen vorhandenen normalen Notar zu.");
+    }
+    return {};
+}
+
+Result<Settings> add_notar(AppHandle& app, NotarInput notar) {
+    if (is_blank(notar.nachname)) return fail(surname_required);
+    Notar added;
+    added.id = new_uuid_v4();
+    added.titel = trim(notar.titel);
+    added.vorname = trim(notar.vorname);
+    added.nachname = trim(notar.nachname);
+    added.zusatz = trim(notar.zusatz);
+    added.isSubstitute = notar.isSubstitute;
+
+    auto settings = load_settings(app);
+    if (!settings) return settings.error();
+    // Whom a substitute stands for is worked out here, never taken from the page.
+    if (added.isSubstitute) added.substitutesFor = normal_notary_ids(settings->notaries);
+    settings->notaries.push_back(std::move(added));
+    if (auto checked = check_substitute_assignments(settings->notaries); !checked) return checked.error();
+    return save_and_answer(app, std::move(settings).value());
+}
+
+Result<Settings> update_notar(AppHandle& app, Notar notar) {
+    if (is_blank(notar.nachname)) return fail(surname_required);
+    auto settings = load_settings(app);
+    if (!settings) return settings.error();
+    auto& notaries = settings->notaries;
+    const auto found = std::find_if(notaries.begin(), notaries.end(), [&](const Notar& n) { return n.id == notar.id; });
+    if (found == notaries.end()) return fail(notary_not_found);
+
+    std::vector<std::string> represented;
+    if (notar.isSubstitute) represented = normal_notary_ids(notaries, found->id);
+    found->titel = trim(notar.titel);
+    found->vorname = trim(notar.vorname);
+    found->nachname = trim(notar.nachname);
+    found->zusatz = trim(notar.zusatz);
+    found->isSubstitute = notar.isSubstitute;
+    found->substitutesFor = std::move(represented);
+    if (auto checked = check_substitute_assignments(notaries); !checked) return checked.error();
+    return save_and_answer(app, std::move(settings).value());
+}
+
+Result<Settings> delete_notar(AppHandle& app, std::string id) {
+    auto settings = load_settings(app);
+    if (!settings) return settings.error();
+    auto& notaries = settings->notaries;
+    for (const Notar& notary : notaries) {
+        if (!notary.isSubstitute) continue;
+        const auto& ids = notary.substitutesFor;
+        if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
+            return fail("Dieser Notar ist einem Substituten zugeordnet. Bitte entfernen Sie zuerst die Zuordnung.");
+        }
+    }
+    if (std::erase_if(notaries, [&](const Notar& notary) { return notary.id == id; }) == 0) {
+        return fail(notary_not_found);
+    }
+    return save_and_answer(app, std::move(settings).value());
+}
+
+}  // namespace kavelo
