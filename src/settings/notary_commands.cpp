@@ -13,11 +13,6 @@ namespace {
 constexpr const char* surname_required = "Nachname ist erforderlich.";
 constexpr const char* notary_not_found = "Notar wurde nicht gefunden.";
 
-Result<Settings> save_and_answer(AppHandle& app, Settings settings) {
-    if (auto saved = save_settings(app, settings); !saved) return saved.error();
-    return settings;
-}
-
 }  // namespace
 
 std::vector<std::string> normal_notary_ids(const std::vector<Notar>& notaries, std::optional<std::string_view> left_out) {

@@ -12,32 +12,32 @@ namespace {
 
 constexpr const char* relation_not_found = "Relation wurde nicht gefunden.";
 
-Result<Settings> save_and_answer(AppHandle& app, Settings settings) {
-    if (auto saved = save_settings(app, settings); !saved) return saved.error();
-    return settings;
+// The checked name and gender of an entry, before the settings are read.
+Result<RelationInput> validated(std::string_view name, std::string_view gender) {
+    auto checked_name = validate_relation_name(name);
+    if (!checked_name) return checked_name.error();
+    auto checked_gender = validate_gender(gender);
+    if (!checked_gender) return checked_gender.error();
+    return RelationInput{std::move(checked_name).value(), std::move(checked_gender).value()};
 }
 
 }  // namespace
 
 Result<Settings> add_relation(AppHandle& app, RelationInput relation) {
-    auto name = validate_relation_name(relation.name);
-    if (!name) return name.error();
-    auto gender = validate_gender(relation.gender);
-    if (!gender) return gender.error();
+    auto checked = validated(relation.name, relation.gender);
+    if (!checked) return checked.error();
 
     auto settings = load_settings(app);
     if (!settings) return settings.error();
-    settings->relations.push_back(RelationEntry{new_uuid_v4(), *name, *gender});
+    settings->relations.push_back(RelationEntry{new_uuid_v4(), checked->name, checked->gender});
     // A name that an earlier entry already has is dropped here again.
     settings->relations = normalize_relations(settings->relations);
     return save_and_answer(app, std::move(settings).value());
 }
 
 Result<Settings> update_relation(AppHandle& app, RelationEntry relation) {
-    auto name = validate_relation_name(relation.name);
-    if (!name) return name.error();
-    auto gender = validate_gender(relation.gender);
-    if (!gender) return gender.error();
+    auto checked = validated(relation.name, relation.gender);
+    if (!checked) return checked.error();
 
     auto settings = load_settings(app);
     if (!settings) return settings.error();
@@ -45,8 +45,8 @@ Result<Settings> update_relation(AppHandle& app, RelationEntry relation) {
     const auto found = std::find_if(relations.begin(), relations.end(),
                                     [&](const RelationEntry& entry) { return entry.id == relation.id; });
     if (found == relations.end()) return fail(relation_not_found);
-    found->name = *name;
-    found->gender = *gender;
+    found->name = checked->name;
+    found->gender = checked->gender;
     relations = normalize_relations(relations);
     return save_and_answer(app, std::move(settings).value());
 }

@@ -12,8 +12,7 @@ Result<Settings> store_save_dir(AppHandle& app, const std::string& kind, const s
     auto settings = load_settings(app);
     if (!settings) return settings.error();
     if (auto applied = apply_save_dir(*settings, kind, folder); !applied) return applied.error();
-    if (auto saved = save_settings(app, *settings); !saved) return saved.error();
-    return settings;
+    return save_and_answer(app, std::move(settings).value());
 }
 
 }  // namespace
@@ -61,8 +60,7 @@ Result<Settings> set_integration(AppHandle& app, std::string kind, std::string v
     }
     auto normalized = normalize_settings(std::move(settings).value());
     if (!normalized) return normalized.error();
-    if (auto saved = save_settings(app, *normalized); !saved) return saved.error();
-    return normalized;
+    return save_and_answer(app, std::move(normalized).value());
 }
 
 }  // namespace kavelo

@@ -29,7 +29,7 @@ Result<std::string> downloads_folder_text() {
 Result<Settings> create_settings_file(const AppHandle& app) {
     auto downloads = downloads_folder_text();
     if (!downloads) return downloads.error();
-    if (auto writable = check_writable_folder(*downloads); !writable) return std::move(writable).take_error();
+    if (auto writable = check_writable_folder(*downloads); !writable) return writable.error();
 
     Settings settings;
     settings.defaultSaveDir = *downloads;
@@ -123,6 +123,11 @@ Status save_settings(const AppHandle& app, const Settings& settings) {
         return fail("Einstellungen konnten nicht gespeichert werden: " + written.error().message);
     }
     return {};
+}
+
+Result<Settings> save_and_answer(const AppHandle& app, Settings settings) {
+    if (auto saved = save_settings(app, settings); !saved) return saved.error();
+    return settings;
 }
 
 std::vector<Notar> normalize_notaries(const std::vector<Notar>& notaries) {

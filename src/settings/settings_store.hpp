@@ -20,6 +20,9 @@ Result<Settings> load_settings(const AppHandle& app);
 // Writes the whole settings file.
 Status save_settings(const AppHandle& app, const Settings& settings);
 
+// Saves the settings and answers with them, as every changing command does.
+Result<Settings> save_and_answer(const AppHandle& app, Settings settings);
+
 Result<Settings> normalize_settings(Settings settings);
 std::vector<Notar> normalize_notaries(const std::vector<Notar>& notaries);
 IntegrationSettings default_integrations();
