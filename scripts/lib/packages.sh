@@ -4,15 +4,19 @@ KAVELO_BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libgtk-3-dev libwebkit2gtk-4.1-dev
     nlohmann-json3-dev libbrotli-dev libicu-dev uuid-dev libsodium-dev
+    libcurl4-openssl-dev
 )
 
 KAVELO_RUN_PACKAGES=(
     xvfb xauth fonts-dejavu-core
+    ghostscript ca-certificates
 )
 
 KAVELO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     python3 python3-xlib webkit2gtk-driver tzdata
+    poppler-utils qpdf
+    libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
 )
 
 # install_missing PACKAGE...: installs with apt-get whatever is not installed yet.

@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "diagnostics/connectivity.hpp"
 #include "lib/app_commands.hpp"
+#include "lib/system_status_command.hpp"
+#include "pdf/signature_handover.hpp"
 #include "settings/notary_commands.hpp"
 #include "settings/relation_commands.hpp"
 #include "settings/save_dir_commands.hpp"
@@ -13,6 +16,8 @@ namespace kavelo {
 CommandTable program_command_table() {
     static const std::vector<CommandRow> table = {
         command("get_app_info", get_app_info),
+        command("get_system_status", get_system_status),
+        command("get_connectivity_diagnostics", get_connectivity_diagnostics),
         command("get_settings", get_settings),
         command("set_save_dir", set_save_dir, arg<std::string>("kind"), arg<std::string>("path")),
         command("reset_save_dir", reset_save_dir, arg<std::string>("kind")),
@@ -24,6 +29,9 @@ CommandTable program_command_table() {
         command("update_relation", update_relation, arg<RelationEntry>("relation")),
         command("delete_relation", delete_relation, arg<std::string>("id")),
         command("restart_app", restart_app),
+        command("open_pdf_in_signature_app", open_pdf_in_signature_app, arg<std::string>("pdfPath"),
+                optional_arg<std::string>("integrationId")),
+        command("open_pdf_in_cyberdoc", open_pdf_in_cyberdoc, arg<std::string>("pdfPath")),
     };
     return table;
 }

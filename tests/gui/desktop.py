@@ -50,10 +50,19 @@ class Desktop:
                 found.append(window)
         return found
 
-    def wait_for_window(self, title, exclude=(), timeout=30.0):
-        excluded = {w.id for w in exclude}
+    def window_pid(self, window):
+        atom = self.display.intern_atom("_NET_WM_PID")
+        try:
+            prop = window.get_full_property(atom, X.AnyPropertyType)
+        except Exception:
+            return None
+        return prop.value[0] if prop is not None and len(prop.value) > 0 else None
+
+    def wait_for_window(self, title, pid=None, timeout=30.0):
+        """The window with the title; with pid, the one of that process (a
+        window of an earlier run may still be on its way out)."""
         windows = wait_for(
-            lambda: [w for w in self.top_windows(title) if w.id not in excluded],
+            lambda: [w for w in self.top_windows(title) if pid is None or self.window_pid(w) == pid],
             timeout=timeout,
             what="a window titled " + title,
         )
@@ -63,6 +72,15 @@ class Desktop:
         """Starts recording the creation and destruction of top-level windows."""
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.display.sync()
+
+    def windows_mapped_since_watch(self):
+        """The number of top-level windows mapped since watch_top_level."""
+        self.display.sync()
+        mapped = 0
+        while self.display.pending_events():
+            if self.display.next_event().type == X.MapNotify:
+                mapped += 1
+        return mapped
 
     def wait_for_replacement(self, window, title, timeout=30.0):
         """Waits until the window has been destroyed and a new window with the
@@ -173,6 +191,11 @@ class WebDriver:
             except OSError:
                 pass
         return pids
+
+    def browser_pid(self):
+        """The program that the session started."""
+        pids = self._browser_pids()
+        return pids[0] if pids else None
 
     def quit(self):
         """Ends the session and makes sure that the program it started is gone."""

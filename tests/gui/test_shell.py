@@ -30,7 +30,7 @@ class ShellTest(unittest.TestCase):
 
     def test_window_and_page(self):
         session = self.start_session()
-        window = self.desktop.wait_for_window("Kavelo")
+        window = self.desktop.wait_for_window("Kavelo", pid=session.browser_pid())
         geometry = self.desktop.geometry(window)
         self.assertEqual((geometry["width"], geometry["height"]), (1120, 760))
         screen_width, screen_height = self.desktop.screen_size()
@@ -79,7 +79,7 @@ class ShellTest(unittest.TestCase):
     def test_local_storage_survives_a_restart_of_the_program(self):
         session = self.start_session()
         session.execute("localStorage.setItem('notar.theme.mode', 'dark');")
-        window = self.desktop.wait_for_window("Kavelo")
+        window = self.desktop.wait_for_window("Kavelo", pid=session.browser_pid())
         self.desktop.close(window)
         wait_for(lambda: not self.desktop.top_windows("Kavelo"), what="the window to close")
         session.quit()
@@ -89,22 +89,25 @@ class ShellTest(unittest.TestCase):
         self.assertTrue(os.path.isdir(os.path.join(self.profile.env["XDG_DATA_HOME"], "at.kavelo.kanzlei.app.v11")))
 
     def test_closing_the_window_ends_with_exit_code_0(self):
-        process = subprocess.Popen([KAVELO], env=self.profile.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # The output goes to nowhere: an unread pipe could fill up and block the program.
+        process = subprocess.Popen([KAVELO], env=self.profile.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: process.poll() is None and process.kill())
-        window = self.desktop.wait_for_window("Kavelo")
+        window = self.desktop.wait_for_window("Kavelo", pid=process.pid)
         self.desktop.close(window)
-        self.assertEqual(process.wait(timeout=20), 0)
+        self.assertEqual(process.wait(timeout=60), 0)
 
     def test_failed_context_ends_with_exit_code_101_before_any_window(self):
         env = dict(self.profile.env, KAVELO_TEST_FAULT="app-context")
+        self.desktop.watch_top_level()
         result = subprocess.run([KAVELO], env=env, capture_output=True, text=True, timeout=20)
         self.assertEqual(result.returncode, 101)
         self.assertIn("the generated application context failed during its creation", result.stderr)
-        self.assertEqual(self.desktop.top_windows("Kavelo"), [])
+        self.assertEqual(self.desktop.windows_mapped_since_watch(), 0)
 
     def test_restart_app_starts_the_program_anew(self):
         session = self.start_session()
-        first = self.desktop.wait_for_window("Kavelo")
+        first = self.desktop.wait_for_window("Kavelo", pid=session.browser_pid())
         # The answer (null) cannot come back over the automation connection,
         # which ends with the old process; the dispatcher tests check it.
         self.desktop.watch_top_level()

@@ -1,0 +1,124 @@
+#include "lib/ghostscript.hpp"
+
+#include <string_view>
+
+#include "lib/letter_case.hpp"
+#include "lib/utf8.hpp"
+#include "lib/whitespace.hpp"
+#include "platform/env.hpp"
+#include "platform/folders.hpp"
+#include "platform/process.hpp"
+
+namespace fs = std::filesystem;
+
+namespace kavelo {
+
+namespace {
+
+Result<platform::ProcessOutput> run_version(const fs::path& program) {
+    return platform::run_process({program.string(), {"--version"}, {}});
+}
+
+// The components of a path: a leading root marker, then the non-empty parts
+// between separators.
+std::vector<std::string> path_components(const std::string& text) {
+    std::vector<std::string> parts;
+    if (!text.empty() && text.front() == '/') parts.emplace_back("/");
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto end = text.find('/', start);
+        const auto length = (end == std::string::npos ? text.size() : end) - start;
+        if (length > 0) parts.push_back(text.substr(start, length));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+const GhostscriptSearch& platform_ghostscript_search() {
+    static const GhostscriptSearch search{{"gs"}, {}, 5};
+    return search;
+}
+
+std::vector<fs::path> ghostscript_candidates(const GhostscriptSearch& search) {
+    std::vector<fs::path> candidates;
+    if (auto configured = platform::configured_env_var("KAVELO_GHOSTSCRIPT")) candidates.emplace_back(*configured);
+    for (const std::string& name : search.program_names) candidates.emplace_back(name);
+    for (const fs::path& folder : search.install_folders) {
+        find_files_recursive(folder, search.depth_budget, search.program_names, candidates);
+    }
+    return candidates;
+}
+
+Result<fs::path> find_ghostscript(const GhostscriptSearch& search) {
+    for (const fs::path& candidate : dedupe_paths(ghostscript_candidates(search))) {
+        if (run_version(candidate)) return candidate;
+    }
+    return fail(ghostscript_not_found_text);
+}
+
+Result<fs::path> find_ghostscript() { return find_ghostscript(platform_ghostscript_search()); }
+
+void find_files_recursive(const fs::path& folder, int budget, std::span<const std::string> names,
+                          std::vector<fs::path>& found) {
+    if (budget <= 0) return;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return;
+    fs::directory_iterator entries(folder, error);
+    if (error) return;
+    for (; entries != fs::directory_iterator(); entries.increment(error)) {
+        if (error) return;
+        const fs::path path = folder / entries->path().filename();
+        std::error_code status_error;
+        const fs::file_status status = fs::status(path, status_error);
+        if (status_error && !fs::status_known(status)) continue;
+        if (fs::is_regular_file(status)) {
+            const std::string name = path.filename().string();
+            if (!is_valid_utf8(name)) continue;
+            for (const std::string& wanted : names) {
+                if (ascii_equal_ignore_case(name, wanted)) {
+                    found.push_back(path);
+                    break;
+                }
+            }
+        } else if (fs::is_directory(status)) {
+            find_files_recursive(path, budget - 1, names, found);
+        }
+    }
+}
+
+std::vector<fs::path> dedupe_paths(const std::vector<fs::path>& paths) {
+    std::vector<fs::path> kept;
+    std::vector<std::vector<std::string>> kept_components;
+    for (const fs::path& path : paths) {
+        auto components = path_components(path.native());
+        bool seen = false;
+        for (const auto& other : kept_components) {
+            if (other == components) {
+                seen = true;
+                break;
+            }
+        }
+        if (seen) continue;
+        kept.push_back(path);
+        kept_components.push_back(std::move(components));
+    }
+    return kept;
+}
+
+std::string ghostscript_status(const GhostscriptSearch& search) {
+    const auto program = find_ghostscript(search);
+    if (!program) return ghostscript_missing_status;
+    std::string version = "Version unbekannt";
+    if (const auto run = run_version(*program); run && run->succeeded()) {
+        const std::string text(trim(decode_utf8_lossy(run->standard_output)));
+        if (!text.empty()) version = "v" + text;
+    }
+    return "Ghostscript gefunden: " + version + " (" + platform::path_text(*program) + ")";
+}
+
+std::string ghostscript_status() { return ghostscript_status(platform_ghostscript_search()); }
+
+}  // namespace kavelo

@@ -1,0 +1,252 @@
+#include "pdf/pdfa_conversion.hpp"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "lib/utf8.hpp"
+#include "lib/uuid.hpp"
+#include "lib/whitespace.hpp"
+#include "platform/env.hpp"
+#include "platform/file_replace.hpp"
+#include "platform/folders.hpp"
+#include "platform/os_error.hpp"
+#include "platform/process.hpp"
+
+namespace fs = std::filesystem;
+
+namespace kavelo {
+
+namespace {
+
+// Removes a folder with its content when it goes out of scope; failures are
+// ignored.
+class FolderRemoval {
+public:
+    explicit FolderRemoval(fs::path folder) : folder_(std::move(folder)) {}
+    ~FolderRemoval() { now(); }
+    FolderRemoval(const FolderRemoval&) = delete;
+    FolderRemoval& operator=(const FolderRemoval&) = delete;
+    void now() {
+        if (folder_.empty()) return;
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        folder_.clear();
+    }
+
+private:
+    fs::path folder_;
+};
+
+// Removes a file when it goes out of scope, unless released; failures are
+// ignored.
+class FileRemoval {
+public:
+    FileRemoval() = default;
+    ~FileRemoval() {
+        if (file_.empty()) return;
+        std::error_code ignored;
+        fs::remove(file_, ignored);
+    }
+    FileRemoval(const FileRemoval&) = delete;
+    FileRemoval& operator=(const FileRemoval&) = delete;
+    void arm(fs::path file) { file_ = std::move(file); }
+    void release() { file_.clear(); }
+
+private:
+    fs::path file_;
+};
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+Status write_file(const fs::path& path, const std::string& content) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(platform::os_error_text(errno != 0 ? errno : EIO));
+    out << content;
+    out.close();
+    if (!out) return fail(platform::os_error_text(errno != 0 ? errno : EIO));
+    return {};
+}
+
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING on Windows, rename(2) here.
+Status move_onto_target(const fs::path& source, const fs::path& target) {
+#ifdef KAVELO_TEST_HOOKS
+    if (const char* fault = std::getenv("KAVELO_TEST_FAULT"); fault != nullptr && std::string_view(fault) == "pdfa-move") {
+        return fail("test fault: move");
+    }
+#endif
+    return platform::replace_file(source, target);
+}
+
+std::string ghostscript_words(const platform::ProcessOutput& output) {
+    const std::string out(trim(decode_utf8_lossy(output.standard_output)));
+    const std::string err(trim(decode_utf8_lossy(output.standard_error)));
+    if (!out.empty() && !err.empty()) return err + "\n" + out;
+    if (!err.empty()) return err;
+    if (!out.empty()) return out;
+    return "Ghostscript konnte die PDF nicht in PDF/A-1b umwandeln.";
+}
+
+}  // namespace
+
+const ColourProfileSearch& platform_colour_profile_search() {
+    static const ColourProfileSearch search{{"/usr/share/ghostscript", "/usr/share/color/icc"}, 6, {}};
+    return search;
+}
+
+std::optional<fs::path> find_colour_profile(const ColourProfileSearch& search) {
+    std::vector<fs::path> candidates;
+    if (auto configured = platform::configured_env_var("KAVELO_DEFAULT_RGB_ICC")) candidates.emplace_back(*configured);
+    static const std::vector<std::string> names = {"default_rgb.icc", "srgb.icc"};
+    for (const fs::path& folder : search.folders) find_files_recursive(folder, search.depth_budget, names, candidates);
+    candidates.insert(candidates.end(), search.fixed_files.begin(), search.fixed_files.end());
+    for (const fs::path& candidate : dedupe_paths(candidates)) {
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error)) return candidate;
+    }
+    return std::nullopt;
+}
+
+std::string escape_postscript_path(std::string_view path) {
+    std::string text(path);
+    replace_all(text, "\\", "\\\\");
+    replace_all(text, "(", "\\(");
+    replace_all(text, ")", "\\)");
+    return text;
+}
+
+std::string pdfa_definition(std::string_view escaped_profile_path) {
+    return "%!\n"
+           "[/Title (PDF/A-1b)\n"
+           "/Creator (Kavelo via Ghostscript)\n"
+           "/DOCINFO pdfmark\n"
+           "\n"
+           "/ICCProfile (" +
+           std::string(escaped_profile_path) +
+           ") def\n"
+           "\n"
+           "[/_objdef {icc_PDFA} /type /stream /OBJ pdfmark\n"
+           "[{icc_PDFA} << /N 3 >> /PUT pdfmark\n"
+           "[{icc_PDFA} ICCProfile (r) file /PUT pdfmark\n"
+           "\n"
+           "[/_objdef {OutputIntent_PDFA} /type /dict /OBJ pdfmark\n"
+           "[{OutputIntent_PDFA} <<\n"
+           "/Type /OutputIntent\n"
+           "/S /GTS_PDFA1\n"
+           "/DestOutputProfile {icc_PDFA}\n"
+           "/OutputConditionIdentifier (sRGB)\n"
+           ">> /PUT pdfmark\n"
+           "\n"
+           "[{Catalog} << /OutputIntents [ {OutputIntent_PDFA} ] >> /PUT pdfmark\n";
+}
+
+fs::path pdfa_temporary_output(const fs::path& target, const std::string& uuid) {
+    std::string stem = target.stem().native();
+    if (stem.empty() || !is_valid_utf8(stem)) stem = "output";
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    return folder / ("." + stem + "-pdfa-" + uuid + ".pdf");
+}
+
+std::vector<std::string> pdfa_ghostscript_arguments(const fs::path& profile, const fs::path& temporary_output,
+                                                    const fs::path& definition_file, const fs::path& target) {
+    std::string output = platform::path_text(temporary_output);
+    replace_all(output, "%", "%%");
+    return {
+        "-dPDFA=1",
+        "-dBATCH",
+        "-dNOPAUSE",
+        "-dNOOUTERSAVE",
+        "-sDEVICE=pdfwrite",
+        "-sColorConversionStrategy=RGB",
+        "-sProcessColorModel=DeviceRGB",
+        "-dEmbedAllFonts=true",
+        "-dSubsetFonts=false",
+        "-dDetectDuplicateImages=false",
+        "-dPassThroughJPEGImages=true",
+        "-dPassThroughJPXImages=true",
+        "-sUseOCR=Never",
+        "-dPDFACompatibilityPolicy=1",
+        "--permit-file-read=" + platform::path_text(profile),
+        "-sOutputFile=" + output,
+        definition_file.native(),
+        target.native(),
+    };
+}
+
+Result<fs::path> convert_to_pdfa(const fs::path& target) {
+    return convert_to_pdfa(target, platform_ghostscript_search(), platform_colour_profile_search());
+}
+
+Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch& ghostscript,
+                                 const ColourProfileSearch& profiles) {
+    // Absolute, so that no argument can start with "-".
+    std::error_code absolute_error;
+    fs::path input = fs::absolute(target, absolute_error);
+    if (absolute_error) input = target;
+
+    const fs::path temporary_output = pdfa_temporary_output(input, new_uuid_v4());
+
+    std::error_code error;
+    if (!fs::is_regular_file(input, error)) {
+        return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht finden: " + platform::path_text(target));
+    }
+
+    auto program = find_ghostscript(ghostscript);
+    if (!program) return std::move(program).take_error();
+
+    const auto profile = find_colour_profile(profiles);
+    if (!profile) {
+        return fail(
+            "PDF/A-1b-Konvertierung benötigt ein sRGB-ICC-Profil. Bitte Ghostscript vollständig installieren oder "
+            "KAVELO_DEFAULT_RGB_ICC setzen.");
+    }
+
+    const fs::path work_folder = platform::temp_dir() / ("kavelo-pdfa-" + new_uuid_v4());
+    fs::create_directories(work_folder, error);
+    if (error) return fail("PDF/A-Arbeitsordner konnte nicht erstellt werden: " + platform::os_error_text(error));
+    FolderRemoval work_removal(work_folder);
+
+    const fs::path definition_file = work_folder / "pdfa_def.ps";
+    if (auto written = write_file(definition_file, pdfa_definition(escape_postscript_path(platform::path_text(*profile))));
+        !written) {
+        return fail("PDF/A-Konfiguration konnte nicht erstellt werden: " + written.error().message);
+    }
+
+    fs::create_directories(temporary_output.parent_path(), error);
+    if (error) return fail("PDF/A-Zielordner konnte nicht erstellt werden: " + platform::os_error_text(error));
+
+    fs::remove(temporary_output, error);  // failure ignored
+
+    FileRemoval output_removal;
+    output_removal.arm(temporary_output);
+    auto run = platform::run_process(
+        {program->string(), pdfa_ghostscript_arguments(*profile, temporary_output, definition_file, input), {}});
+    work_removal.now();
+    if (!run) return fail("PDF/A-1b-Konvertierung konnte nicht gestartet werden: " + run.error().message);
+
+    if (!run->succeeded()) return fail("PDF/A-1b-Konvertierung fehlgeschlagen: " + ghostscript_words(*run));
+
+    if (!fs::exists(temporary_output, error)) return fail("PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.");
+
+    auto moved = move_onto_target(temporary_output, input);
+    if (moved) {
+        output_removal.release();
+        return target;
+    }
+    std::error_code copy_error;
+    const bool copied = fs::copy_file(temporary_output, input, fs::copy_options::overwrite_existing, copy_error);
+    // The temporary output is removed by output_removal.
+    if (!copied || copy_error) {
+        return fail("PDF/A-Datei konnte nicht final gespeichert werden: " + platform::os_error_text(copy_error));
+    }
+    if (!fs::exists(input, error)) {
+        return fail("PDF/A-Datei konnte nicht final gespeichert werden: " + moved.error().message);
+    }
+    return target;
+}
+
+}  // namespace kavelo

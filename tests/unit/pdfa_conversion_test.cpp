@@ -1,0 +1,349 @@
+#include "pdf/pdfa_conversion.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "pdf/text_page_pdf.hpp"
+#include "pdf_tools.hpp"
+#include "scoped_env.hpp"
+#include "test_folder.hpp"
+
+using namespace kavelo;
+using kavelo::testing::pdfa_complaints;
+using kavelo::testing::ScopedEnvVar;
+using kavelo::testing::TestFolder;
+using kavelo::testing::write_script;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every conversion runs with its own temporary folder (to see what is left
+// there) and in Europe/Vienna: PDFBox Preflight rejects the "Z00'00'" dates
+// that Ghostscript writes when it runs under UTC.
+class PdfaConversion : public ::testing::Test {
+protected:
+    TestFolder temp;
+    TestFolder files;
+    ScopedEnvVar tmpdir{"TMPDIR", temp.path().string()};
+    ScopedEnvVar tz{"TZ", "Europe/Vienna"};
+    ScopedEnvVar gs_variable{"KAVELO_GHOSTSCRIPT", std::nullopt};
+    ScopedEnvVar icc_variable{"KAVELO_DEFAULT_RGB_ICC", std::nullopt};
+
+    fs::path text_page(const std::string& name) {
+        const fs::path path = files / name;
+        EXPECT_TRUE(write_text_page_pdf(path, {"Vollmacht", "Grüße – € 50 %", "(Klammern) und \\ Zeichen"}));
+        return path;
+    }
+
+    // A stand-in gs: answers "--version", else runs body.
+    fs::path stand_in_gs(const std::string& body) {
+        const fs::path program = files / "bin" / "gs-stand-in";
+        write_script(program, "[ \"$1\" = --version ] && { echo 10.0; exit 0; }\n" + body);
+        return program;
+    }
+
+    void expect_nothing_left(const fs::path& target) {
+        EXPECT_TRUE(fs::is_empty(temp.path())) << ::testing::PrintToString(names_in(temp.path()));
+        for (const auto& name : names_in(target.parent_path())) {
+            EXPECT_THAT(name, ::testing::Not(::testing::HasSubstr("-pdfa-")));
+        }
+    }
+};
+
+}  // namespace
+
+TEST(PdfaParts, TemporaryOutputBesideTheTarget) {
+    EXPECT_EQ(pdfa_temporary_output("/akten/Vertrag.final.pdf", uuid),
+              fs::path("/akten/.Vertrag.final-pdfa-" + uuid + ".pdf"));
+    EXPECT_EQ(pdfa_temporary_output("Vertrag.pdf", uuid), fs::path("./.Vertrag-pdfa-" + uuid + ".pdf"));
+    EXPECT_EQ(pdfa_temporary_output("/akten/\xFF.pdf", uuid), fs::path("/akten/.output-pdfa-" + uuid + ".pdf"));
+}
+
+TEST(PdfaParts, EscapedProfilePath) {
+    EXPECT_EQ(escape_postscript_path("/opt/Program Files (x86)/gs/a\\b.icc"),
+              "/opt/Program Files \\(x86\\)/gs/a\\\\b.icc");
+    EXPECT_EQ(escape_postscript_path("/usr/share/color/icc/srgb.icc"), "/usr/share/color/icc/srgb.icc");
+}
+
+TEST(PdfaParts, DefinitionFileText) {
+    const std::string text = pdfa_definition("/p/\\(x\\).icc");
+    EXPECT_EQ(text,
+              "%!\n"
+              "[/Title (PDF/A-1b)\n"
+              "/Creator (Kavelo via Ghostscript)\n"
+              "/DOCINFO pdfmark\n"
+              "\n"
+              "/ICCProfile (/p/\\(x\\).icc) def\n"
+              "\n"
+              "[/_objdef {icc_PDFA} /type /stream /OBJ pdfmark\n"
+              "[{icc_PDFA} << /N 3 >> /PUT pdfmark\n"
+              "[{icc_PDFA} ICCProfile (r) file /PUT pdfmark\n"
+              "\n"
+              "[/_objdef {OutputIntent_PDFA} /type /dict /OBJ pdfmark\n"
+              "[{OutputIntent_PDFA} <<\n"
+              "/Type /OutputIntent\n"
+              "/S /GTS_PDFA1\n"
+              "/DestOutputProfile {icc_PDFA}\n"
+              "/OutputConditionIdentifier (sRGB)\n"
+              ">> /PUT pdfmark\n"
+              "\n"
+              "[{Catalog} << /OutputIntents [ {OutputIntent_PDFA} ] >> /PUT pdfmark\n");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 20);
+}
+
+TEST(PdfaParts, ArgumentsDoubleThePercentSignOfTheOutputOnly) {
+    EXPECT_THAT(pdfa_ghostscript_arguments("/icc/a%b (1).icc", "/akten/.Anzahlung 50%-pdfa-x.pdf", "/tmp/k/pdfa_def.ps",
+                                           "/akten/Anzahlung 50%.pdf"),
+                ::testing::ElementsAre("-dPDFA=1", "-dBATCH", "-dNOPAUSE", "-dNOOUTERSAVE", "-sDEVICE=pdfwrite",
+                                       "-sColorConversionStrategy=RGB", "-sProcessColorModel=DeviceRGB",
+                                       "-dEmbedAllFonts=true", "-dSubsetFonts=false", "-dDetectDuplicateImages=false",
+                                       "-dPassThroughJPEGImages=true", "-dPassThroughJPXImages=true", "-sUseOCR=Never",
+                                       "-dPDFACompatibilityPolicy=1", "--permit-file-read=/icc/a%b (1).icc",
+                                       "-sOutputFile=/akten/.Anzahlung 50%%-pdfa-x.pdf", "/tmp/k/pdfa_def.ps",
+                                       "/akten/Anzahlung 50%.pdf"));
+}
+
+TEST(PdfaParts, ColourProfileOrder) {
+    TestFolder gs, color, other;
+    std::ofstream(other / "mein.icc") << "icc";
+    fs::create_directories(gs / "10.0/iccprofiles");
+    std::ofstream(gs / "10.0/iccprofiles/DEFAULT_RGB.ICC") << "icc";
+    fs::create_directories(color / "a/b/c/d/e");
+    std::ofstream(color / "a/b/c/d/e/srgb.icc") << "icc";  // five levels below: found with budget 6
+    fs::create_directories(color / "a/b/c/d/e/f");
+    std::ofstream(color / "a/b/c/d/e/f/srgb.icc") << "icc";  // six levels below: not found
+    const fs::path fixed = other / "sRGB.icm";
+    std::ofstream(fixed) << "icc";
+    const ColourProfileSearch search{{gs.path(), color.path()}, 6, {other / "fehlt.icm", fixed}};
+    {
+        ScopedEnvVar env("KAVELO_DEFAULT_RGB_ICC", (other / "mein.icc").string());
+        EXPECT_EQ(find_colour_profile(search), other / "mein.icc");
+    }
+    {
+        ScopedEnvVar env("KAVELO_DEFAULT_RGB_ICC", (other / "fehlt.icc").string());
+        EXPECT_EQ(find_colour_profile(search), gs / "10.0/iccprofiles/DEFAULT_RGB.ICC");
+    }
+    ScopedEnvVar env("KAVELO_DEFAULT_RGB_ICC", "  ");
+    EXPECT_EQ(find_colour_profile({{color.path()}, 6, {fixed}}), color / "a/b/c/d/e/srgb.icc");
+    EXPECT_EQ(find_colour_profile({{}, 6, {other / "fehlt.icm", fixed}}), fixed);
+    EXPECT_EQ(find_colour_profile({{}, 6, {other.path()}}), std::nullopt);
+    // The platform's search finds Debian's Ghostscript profile.
+    EXPECT_TRUE(find_colour_profile(platform_colour_profile_search()));
+}
+
+TEST_F(PdfaConversion, TextPageBecomesValidPdfA) {
+    const fs::path target = text_page("Anzahlung 50%.pdf");
+    auto converted = convert_to_pdfa(target);
+    ASSERT_TRUE(converted) << converted.error().message;
+    EXPECT_EQ(*converted, target);
+    EXPECT_EQ(pdfa_complaints(target), "");
+    EXPECT_THAT(kavelo::testing::tool_output("pdftotext", {target.string(), "-"}),
+                ::testing::HasSubstr("Grüße – € 50 %"));
+    EXPECT_THAT(kavelo::testing::tool_output("pdfinfo", {target.string()}),
+                ::testing::HasSubstr("Creator:         Kavelo via Ghostscript"));
+    expect_nothing_left(target);
+    EXPECT_THAT(names_in(files.path()), ::testing::ElementsAre("Anzahlung 50%.pdf"));
+}
+
+TEST_F(PdfaConversion, PdfOfAnotherProducerBecomesValidPdfA) {
+    // Cairo (pdftocairo) writes it, qpdf puts it into object streams with a
+    // cross-reference stream (PDF 1.5).
+    const fs::path page = text_page("seite.pdf");
+    const fs::path cairo = files / "cairo.pdf";
+    const fs::path target = files / "-fremd.pdf";
+    ASSERT_EQ(kavelo::testing::tool_complaint("pdftocairo", {"-pdf", page.string(), cairo.string()}), "");
+    ASSERT_EQ(kavelo::testing::tool_complaint(
+                  "qpdf", {"--object-streams=generate", "--force-version=1.5", cairo.string(), target.string()}),
+              "");
+    ASSERT_THAT(kavelo::testing::tool_output("pdfinfo", {target.string()}), ::testing::HasSubstr("cairo"));
+    fs::remove(page);
+    fs::remove(cairo);
+
+    // A relative path starting with "-" is passed to Ghostscript as an
+    // absolute path, never as an option.
+    const fs::path saved = fs::current_path();
+    fs::current_path(files.path());
+    auto converted = convert_to_pdfa("-fremd.pdf");
+    fs::current_path(saved);
+    ASSERT_TRUE(converted) << converted.error().message;
+    EXPECT_EQ(*converted, fs::path("-fremd.pdf"));
+    EXPECT_EQ(pdfa_complaints(target), "");
+    expect_nothing_left(target);
+}
+
+TEST_F(PdfaConversion, ProfilePathWithParenthesesAndBackslash) {
+    const fs::path folder = files / "Program Files (x86)\\gs" / "iccprofiles";
+    fs::create_directories(folder);
+    const fs::path profile = folder / "srgb.icc";
+    fs::copy_file(*find_colour_profile(platform_colour_profile_search()), profile);
+    ScopedEnvVar icc("KAVELO_DEFAULT_RGB_ICC", profile.string());
+
+    // The stand-in keeps the arguments and pdfa_def.ps, then runs the real gs.
+    const fs::path log = files / "log";
+    fs::create_directories(log);
+    const fs::path program = stand_in_gs("printf '%s\\n' \"$@\" > '" + log.string() + "/args'\ncp \"${17}\" '" +
+                                         log.string() + "/pdfa_def.ps'\nexec gs \"$@\"\n");
+    ScopedEnvVar gs("KAVELO_GHOSTSCRIPT", program.string());
+
+    const fs::path target = text_page("Vertrag.final.pdf");
+    auto converted = convert_to_pdfa(target);
+    ASSERT_TRUE(converted) << converted.error().message;
+    EXPECT_EQ(pdfa_complaints(target), "");
+    expect_nothing_left(target);
+
+    const std::string definition = read_text(log / "pdfa_def.ps");
+    EXPECT_EQ(definition, pdfa_definition(files.path().string() + "/Program Files \\(x86\\)\\\\gs/iccprofiles/srgb.icc"));
+    const std::string arguments = read_text(log / "args");
+    EXPECT_THAT(arguments, ::testing::HasSubstr("\n--permit-file-read=" + profile.string() + "\n"));
+    EXPECT_THAT(arguments, ::testing::MatchesRegex("(.|\n)*\n-sOutputFile=" + files.path().string() +
+                                                   "/\\.Vertrag\\.final-pdfa-[0-9a-f-]{36}\\.pdf\n" +
+                                                   temp.path().string() + "/kavelo-pdfa-[0-9a-f-]{36}/pdfa_def\\.ps\n" +
+                                                   files.path().string() + "/Vertrag\\.final\\.pdf\n"));
+}
+
+TEST_F(PdfaConversion, MissingTargetStartsNothing) {
+    const fs::path log = files / "started";
+    ScopedEnvVar gs("KAVELO_GHOSTSCRIPT", stand_in_gs("touch '" + log.string() + "'\n").string());
+    auto converted = convert_to_pdfa(files / "fehlt.pdf");
+    ASSERT_FALSE(converted);
+    EXPECT_EQ(converted.error().message,
+              "PDF/A-1b-Konvertierung konnte die Eingabedatei nicht finden: " + (files / "fehlt.pdf").string());
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+
+    auto folder = convert_to_pdfa(files.path());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error().message,
+              "PDF/A-1b-Konvertierung konnte die Eingabedatei nicht finden: " + files.path().string());
+}
+
+TEST_F(PdfaConversion, GhostscriptMissing) {
+    const fs::path target = text_page("a.pdf");
+    const std::string before = read_text(target);
+    ScopedEnvVar path("PATH", (files / "leer").string());
+    auto converted = convert_to_pdfa(target);
+    ASSERT_FALSE(converted);
+    EXPECT_EQ(converted.error().message, ghostscript_not_found_text);
+    EXPECT_EQ(read_text(target), before);
+    expect_nothing_left(target);
+}
+
+TEST_F(PdfaConversion, NoColourProfile) {
+    const fs::path target = text_page("a.pdf");
+    auto converted = convert_to_pdfa(target, platform_ghostscript_search(), ColourProfileSearch{{}, 6, {}});
+    ASSERT_FALSE(converted);
+    EXPECT_EQ(converted.error().message,
+              "PDF/A-1b-Konvertierung benötigt ein sRGB-ICC-Profil. Bitte Ghostscript vollständig installieren oder "
+              "KAVELO_DEFAULT_RGB_ICC setzen.");
+    expect_nothing_left(target);
+}
+
+TEST_F(PdfaConversion, WorkFolderNotCreated) {
+    const fs::path target = text_page("a.pdf");
+    const fs::path not_a_folder = files / "datei";
+    std::ofstream(not_a_folder) << "x";
+    ScopedEnvVar tmp("TMPDIR", not_a_folder.string());
+    auto converted = convert_to_pdfa(target);
+    ASSERT_FALSE(converted);
+    EXPECT_THAT(converted.error().message,
+                ::testing::StartsWith("PDF/A-Arbeitsordner konnte nicht erstellt werden: "));
+    EXPECT_THAT(converted.error().message, ::testing::EndsWith(")"));
+    expect_nothing_left(target);
+}
+
+TEST_F(PdfaConversion, GhostscriptFailingReportsItsOwnWords) {
+    const fs::path target = text_page("a.pdf");
+    const std::string before = read_text(target);
+    struct Case {
+        std::string body;
+        std::string expected;
+    };
+    // The stand-in also leaves a file at the temporary output ("-sOutputFile").
+    const std::string leave_output = "out=\"${16#-sOutputFile=}\"; echo teil > \"$out\"\n";
+    const Case cases[] = {
+        {leave_output + "printf '  GPL Ghostscript: Unrecoverable error\\n\\n' >&2; exit 1\n",
+         "PDF/A-1b-Konvertierung fehlgeschlagen: GPL Ghostscript: Unrecoverable error"},
+        {leave_output + "exit 1\n",
+         "PDF/A-1b-Konvertierung fehlgeschlagen: Ghostscript konnte die PDF nicht in PDF/A-1b umwandeln."},
+        {leave_output + "echo ' auf stdout '; echo ' auf stderr ' >&2; exit 255\n",
+         "PDF/A-1b-Konvertierung fehlgeschlagen: auf stderr\nauf stdout"},
+        {leave_output + "echo nur stdout; exit 2\n", "PDF/A-1b-Konvertierung fehlgeschlagen: nur stdout"},
+        {leave_output + "kill -9 $$\n",
+         "PDF/A-1b-Konvertierung fehlgeschlagen: Ghostscript konnte die PDF nicht in PDF/A-1b umwandeln."},
+        {"exit 0\n", "PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt."},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvVar gs("KAVELO_GHOSTSCRIPT", stand_in_gs(c.body).string());
+        auto converted = convert_to_pdfa(target);
+        ASSERT_FALSE(converted) << c.body;
+        EXPECT_EQ(converted.error().message, c.expected);
+        EXPECT_EQ(read_text(target), before);
+        expect_nothing_left(target);
+    }
+}
+
+TEST_F(PdfaConversion, GhostscriptStartsForTheProbeOnly) {
+    // The probe starts it; by the conversion it is gone.
+    const fs::path target = text_page("a.pdf");
+    const fs::path program = files / "bin" / "gs-once";
+    write_script(program, "rm -f \"$0\"\nexit 0\n");
+    ScopedEnvVar gs("KAVELO_GHOSTSCRIPT", program.string());
+    auto converted = convert_to_pdfa(target);
+    ASSERT_FALSE(converted);
+    EXPECT_EQ(converted.error().message,
+              "PDF/A-1b-Konvertierung konnte nicht gestartet werden: No such file or directory (os error 2)");
+    expect_nothing_left(target);
+}
+
+#ifdef KAVELO_TEST_HOOKS
+TEST_F(PdfaConversion, MoveFailsThenTheOutputIsCopied) {
+    ScopedEnvVar fault("KAVELO_TEST_FAULT", "pdfa-move");
+    const fs::path target = text_page("kopie.pdf");
+    auto converted = convert_to_pdfa(target);
+    ASSERT_TRUE(converted) << converted.error().message;
+    EXPECT_EQ(pdfa_complaints(target), "");
+    expect_nothing_left(target);
+}
+#endif
+
+// Root ignores permission bits: the conversion runs in a child process that
+// has given up root for the "nobody" user.
+TEST_F(PdfaConversion, UnwritableTargetFolder) {
+    const fs::path target = text_page("a.pdf");
+    const std::string before = read_text(target);
+    fs::permissions(temp.path(), fs::perms::all);
+    fs::permissions(files.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(3);
+            auto converted = convert_to_pdfa(target);
+            if (converted) std::exit(4);
+            const std::string& text = converted.error().message;
+            std::exit(text.rfind("PDF/A-1b-Konvertierung fehlgeschlagen: ", 0) == 0 &&
+                              text.find("Could not open the file") != std::string::npos
+                          ? 0
+                          : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_text(target), before);
+    expect_nothing_left(target);
+}

@@ -1,0 +1,132 @@
+#include "pdf/text_page_pdf.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/process.hpp"
+#include "test_folder.hpp"
+
+using namespace kavelo;
+using kavelo::testing::TestFolder;
+
+namespace {
+
+std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(EncodeWinAnsi, MapsWindows1252AndQuestionMarks) {
+    EXPECT_EQ(encode_winansi("Grüße"), std::string("\x47\x72\xFC\xDF\x65"));
+    EXPECT_EQ(encode_winansi("\u2013"), std::string("\x96"));
+    EXPECT_EQ(encode_winansi("\u20AC"), std::string("\x80"));
+    EXPECT_EQ(encode_winansi("中😀"), "??");
+    EXPECT_EQ(encode_winansi("\u0081\u009D"), "??");
+    EXPECT_EQ(encode_winansi(""), "");
+}
+
+TEST(HexUpper, TwoUpperCaseDigitsPerByte) {
+    EXPECT_EQ(hex_upper(""), "");
+    EXPECT_EQ(hex_upper(std::string("\x47\x72\xFC\xDF\x65")), "4772FCDF65");
+    EXPECT_EQ(hex_upper(std::string("\x00\x0a\xff", 3)), "000AFF");
+}
+
+TEST(TextPagePdf, ExactBytes) {
+    TestFolder folder;
+    const auto path = folder / "seite.pdf";
+    ASSERT_TRUE(write_text_page_pdf(path, {"Grüße – €", "中😀", ""}));
+    const std::string expected =
+        "%PDF-1.4\n"
+        "1 0 obj\n"
+        "<< /Type /Catalog /Pages 2 0 R >>\n"
+        "endobj\n"
+        "2 0 obj\n"
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>\n"
+        "endobj\n"
+        "3 0 obj\n"
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>\n"
+        "endobj\n"
+        "4 0 obj\n"
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\n"
+        "endobj\n"
+        "5 0 obj\n"
+        "<< /Length 81 >>\n"
+        "stream\n"
+        "BT\n"
+        "/F1 12 Tf\n"
+        "72 760 Td\n"
+        "16 TL\n"
+        "<4772FCDF6520962080> Tj\n"
+        "T*\n"
+        "<3F3F> Tj\n"
+        "T*\n"
+        "<> Tj\n"
+        "T*\n"
+        "ET\n"
+        "endstream\n"
+        "endobj\n"
+        "xref\n"
+        "0 6\n"
+        "0000000000 65535 f \n"
+        "0000000009 00000 n \n"
+        "0000000058 00000 n \n"
+        "0000000115 00000 n \n"
+        "0000000241 00000 n \n"
+        "0000000338 00000 n \n"
+        "trailer\n"
+        "<< /Size 6 /Root 1 0 R >>\n"
+        "startxref\n"
+        "468\n"
+        "%%EOF\n";
+    EXPECT_EQ(read_bytes(path), expected);
+}
+
+TEST(TextPagePdf, NoLinesGiveAnEmptyValidPage) {
+    TestFolder folder;
+    const auto path = folder / "leer.pdf";
+    std::ofstream(path) << "old content that is longer than nothing";
+    ASSERT_TRUE(write_text_page_pdf(path, {}));
+    const std::string bytes = read_bytes(path);
+    EXPECT_NE(bytes.find("<< /Length 32 >>\nstream\nBT\n/F1 12 Tf\n72 760 Td\n16 TL\nET\nendstream\n"),
+              std::string::npos);
+    // Offsets: each entry points at the object's first digit, startxref at "xref".
+    const auto xref = bytes.rfind("xref\n0 6\n");
+    ASSERT_NE(xref, std::string::npos);
+    EXPECT_NE(bytes.find("startxref\n" + std::to_string(xref) + "\n%%EOF\n"), std::string::npos);
+    for (int i = 1; i <= 5; ++i) {
+        const std::size_t offset = std::stoul(bytes.substr(xref + 9 + 20 * i, 10));
+        EXPECT_EQ(bytes.substr(offset, 8), std::to_string(i) + " 0 obj\n");
+    }
+    auto check = platform::run_process({"qpdf", {"--check", path.string()}, {}});
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->exit_code, 0) << check->standard_output << check->standard_error;
+}
+
+TEST(TextPagePdf, FiftyLinesAreAllWrittenAndQpdfAccepts) {
+    TestFolder folder;
+    const auto path = folder / "fuenfzig.pdf";
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 50; ++i) lines.push_back("Zeile " + std::to_string(i));
+    ASSERT_TRUE(write_text_page_pdf(path, lines));
+    const std::string bytes = read_bytes(path);
+    std::size_t count = 0;
+    for (auto at = bytes.find(" Tj\nT*\n"); at != std::string::npos; at = bytes.find(" Tj\nT*\n", at + 1)) ++count;
+    EXPECT_EQ(count, 50u);
+    auto check = platform::run_process({"qpdf", {"--check", path.string()}, {}});
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->exit_code, 0) << check->standard_output << check->standard_error;
+    auto text = platform::run_process({"pdftotext", {path.string(), "-"}, {}});
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->standard_output.find("Zeile 48"), std::string::npos);
+}
+
+TEST(TextPagePdf, MissingFolderFails) {
+    TestFolder folder;
+    auto written = write_text_page_pdf(folder / "fehlt" / "x.pdf", {"a"});
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message, "PDF konnte nicht erstellt werden: No such file or directory (os error 2)");
+}
