@@ -4,7 +4,7 @@ KAVELO_BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
     libgtk-3-dev libwebkit2gtk-4.1-dev
     nlohmann-json3-dev libbrotli-dev libicu-dev uuid-dev libsodium-dev
-    libcurl4-openssl-dev
+    libcurl4-openssl-dev libqpdf-dev
 )
 
 KAVELO_RUN_PACKAGES=(

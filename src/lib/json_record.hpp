@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,31 @@ struct Codec<std::uint64_t> {
         return fail(invalid_type(value, "u64"));
     }
     static Value write(std::uint64_t number) { return Value(number); }
+};
+
+// A 32-bit float from any JSON number, rounded to the nearest float; a
+// value beyond the float range becomes an infinity, as a float cast does.
+template <>
+struct Codec<float> {
+    static Result<float> read(const Value& value) {
+        if (!value.is_number()) return fail(invalid_type(value, "f32"));
+        if (value.is_number_unsigned()) return static_cast<float>(value.get<std::uint64_t>());
+        if (value.is_number_integer()) return static_cast<float>(value.get<std::int64_t>());
+        return narrow(value.get<double>());
+    }
+    static Value write(float number) { return Value(number); }
+
+    // Rounds to nearest, ties to even; from half an ulp above the largest
+    // float on, the result is infinite.
+    static float narrow(double number) {
+        constexpr double largest = std::numeric_limits<float>::max();
+        constexpr double overflow = 0x1.ffffffp127;
+        if (number >= overflow) return std::numeric_limits<float>::infinity();
+        if (number <= -overflow) return -std::numeric_limits<float>::infinity();
+        if (number > largest) return std::numeric_limits<float>::max();
+        if (number < -largest) return -std::numeric_limits<float>::max();
+        return static_cast<float>(number);
+    }
 };
 
 template <class T>
@@ -236,7 +262,7 @@ private:
                             read_member(array[i], record, member.field, error);
                         } else if (member.presence == Presence::Required) {
                             error = invalid_length(length, description() + " with " + std::to_string(member_count) +
-                                                               " elements");
+                                                               (member_count == 1 ? " element" : " elements"));
                         }
                     }(),
                     ...);

@@ -5,6 +5,8 @@
 #include "diagnostics/connectivity.hpp"
 #include "lib/app_commands.hpp"
 #include "lib/system_status_command.hpp"
+#include "pdf/bank_signature_command.hpp"
+#include "pdf/merge_command.hpp"
 #include "pdf/signature_handover.hpp"
 #include "settings/notary_commands.hpp"
 #include "settings/relation_commands.hpp"
@@ -29,6 +31,9 @@ CommandTable program_command_table() {
         command("update_relation", update_relation, arg<RelationEntry>("relation")),
         command("delete_relation", delete_relation, arg<std::string>("id")),
         command("restart_app", restart_app),
+        command("merge_pdfs", merge_pdfs, arg<std::vector<std::string>>("paths"), arg<std::string>("outputPath")),
+        command("create_bank_signature_confirmation", create_bank_signature_confirmation,
+                arg<BankSignatureForm>("form"), arg<std::string>("outputPath")),
         command("open_pdf_in_signature_app", open_pdf_in_signature_app, arg<std::string>("pdfPath"),
                 optional_arg<std::string>("integrationId")),
         command("open_pdf_in_cyberdoc", open_pdf_in_cyberdoc, arg<std::string>("pdfPath")),

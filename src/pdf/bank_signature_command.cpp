@@ -1,0 +1,79 @@
+#include "pdf/bank_signature_command.hpp"
+
+#include <chrono>
+
+#include "lib/uuid.hpp"
+#include "lib/whitespace.hpp"
+#include "lib/writable_folder.hpp"
+#include "pdf/footer_text.hpp"
+#include "pdf/pdf_input_check.hpp"
+#include "pdf/pdf_merge.hpp"
+#include "pdf/pdf_paths.hpp"
+#include "pdf/pdfa_conversion.hpp"
+#include "pdf/signature_append.hpp"
+#include "pdf/signature_pages.hpp"
+#include "pdf/text_page_pdf.hpp"
+#include "platform/folders.hpp"
+
+namespace kavelo {
+
+namespace {
+
+bool has_positioned_text(const BankSignatureForm& form) {
+    for (const auto& page : form.pages) {
+        if (!page.items.empty()) return true;
+    }
+    return false;
+}
+
+// The footer road: the text page as a PDF of its own in the temporary
+// folder, merged after the source; the page is removed whatever happens.
+Status append_footer_page(const BankSignatureForm& form, const std::filesystem::path& source,
+                          const std::filesystem::path& output) {
+    const auto page = platform::temp_dir() / ("pdf-text-page-" + new_uuid_v4() + ".pdf");
+    const auto lines = footer_page_lines(form.footer_text, std::chrono::system_clock::now());
+    if (auto written = write_text_page_pdf(page, lines); !written) {
+        std::error_code ignored;
+        std::filesystem::remove(page, ignored);
+        return written;
+    }
+    auto merged = merge_pdf_documents({source, page}, output);
+    std::error_code ignored;
+    std::filesystem::remove(page, ignored);
+    return merged;
+}
+
+}  // namespace
+
+Result<FileResult> create_bank_signature_confirmation(BankSignatureForm form, std::string output_path) {
+    auto source = check_pdf_input(form.pdf_path);
+    if (!source) return std::move(source).take_error();
+    const bool positioned = has_positioned_text(form);
+    if (!positioned && is_blank(form.footer_text)) return fail("Bitte geben Sie den Text für den unteren Bereich ein.");
+    if (positioned) {
+        // A number beyond the 32-bit range arrives as infinity; it must not
+        // reach a content stream or a media box.
+        if (auto where = pdf::find_non_finite_number(form)) {
+            return fail("Die Angaben zur Textseite enthalten eine Zahl außerhalb des gültigen Bereichs (" + *where +
+                        ").");
+        }
+    }
+    const auto output = with_pdf_extension(output_path);
+    const auto folder = parent_folder(output);
+    if (!folder) return fail("Zielordner konnte nicht ermittelt werden.");
+    if (auto writable = check_writable_folder(folder->string()); !writable) return std::move(writable).take_error();
+
+    const Status appended =
+        positioned ? append_signature_pages(form, *source, output) : append_footer_page(form, *source, output);
+    if (!appended) return appended.error();
+
+    auto converted = convert_to_pdfa(output);
+    if (!converted) {
+        return file_result_with_warning(output,
+                                        "PDF wurde mit der Textseite zusammengefügt und als normales PDF gespeichert.",
+                                        "PDF/A-1b konnte nicht erzeugt werden: " + converted.error().message);
+    }
+    return file_result(output, "PDF wurde mit der Textseite zusammengefügt und als PDF/A-1b gespeichert.");
+}
+
+}  // namespace kavelo

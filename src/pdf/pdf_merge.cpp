@@ -1,0 +1,172 @@
+#include "pdf/pdf_merge.hpp"
+
+#include <exception>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "pdf/page_tree.hpp"
+#include "pdf/pdf_errors.hpp"
+#include "pdf/pdf_serializer.hpp"
+#include "pdf/pdf_source.hpp"
+#include "pdf/pending_output.hpp"
+#include "platform/folders.hpp"
+
+namespace kavelo {
+
+namespace {
+
+// A page whose dictionary is written last, once the number of the new page
+// tree root is known: its body without Parent.
+struct HeldPage {
+    int number;
+    std::string body;
+};
+
+struct MergeState {
+    std::optional<PendingOutput> output;
+    std::optional<pdf::ObjectWriter> writer;
+    int next_number = 1;
+    std::vector<int> page_numbers;  // Kids of the new root, in order
+    std::vector<HeldPage> held_pages;
+};
+
+std::uint64_t key_of(QPDFObjGen objgen) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(objgen.getObj())) << 32) |
+           static_cast<std::uint32_t>(objgen.getGen());
+}
+
+// Objects that are not carried over: page tree nodes, catalogs, and the
+// containers that only describe the input file's layout.
+bool is_left_behind(QPDFObjectHandle object, QPDFObjGen encryption) {
+    if (object.getObjGen() == encryption) return true;
+    if (object.isStream()) return pdf::has_type(object, "/ObjStm") || pdf::has_type(object, "/XRef");
+    return pdf::has_type(object, "/Pages") || pdf::has_type(object, "/Catalog");
+}
+
+// Why copying an input failed: reading it, or writing the output.
+struct InputFailure {
+    bool while_saving;
+    std::string detail;
+};
+
+// Copies one opened input into the output: its objects under new numbers,
+// its pages held back until the new root's number is known.
+std::optional<InputFailure> copy_input(QPDF& document, MergeState& state) {
+    auto trailer = document.getTrailer();
+    const auto encryption = trailer.getKey("/Encrypt").isIndirect() ? trailer.getKey("/Encrypt").getObjGen()
+                                                                     : QPDFObjGen();
+    auto catalog = trailer.getKey("/Root");
+    std::vector<QPDFObjectHandle> pages;
+    if (catalog.isDictionary()) {
+        auto collected = pdf::collect_pages(catalog.getKey("/Pages"));
+        if (!collected) return InputFailure{false, collected.error().message};
+        pages = std::move(collected).value();
+    }
+
+    // New numbers for every object that is carried over, in the order of
+    // the input's numbers.
+    std::unordered_map<std::uint64_t, int> numbers;
+    std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> objects;
+    for (const auto& [objgen, entry] : document.getXRefTable()) {
+        auto object = document.getObject(objgen);
+        if (is_left_behind(object, encryption)) continue;
+        numbers.emplace(key_of(objgen), state.next_number++);
+        objects.emplace_back(objgen, object);
+    }
+    const pdf::ReferenceMap map = [&numbers](QPDFObjGen target) -> std::optional<QPDFObjGen> {
+        const auto found = numbers.find(key_of(target));
+        if (found == numbers.end()) return std::nullopt;
+        return QPDFObjGen(found->second, 0);
+    };
+
+    std::set<QPDFObjGen> page_objects;
+    for (auto& page : pages) {
+        const auto found = numbers.find(key_of(page.getObjGen()));
+        if (found == numbers.end()) continue;  // a page typed as a node or catalog
+        state.page_numbers.push_back(found->second);
+        if (!page_objects.insert(page.getObjGen()).second) continue;
+        std::vector<pdf::EntryChange> changes{{"/Parent", std::nullopt}};
+        for (const char* key : pdf::inheritable_attributes) {
+            if (auto value = pdf::inherited_attribute(page, key)) {
+                std::string text;
+                pdf::append_value(text, *value, map);
+                changes.push_back({key, std::move(text)});
+            }
+        }
+        std::string body;
+        pdf::append_dictionary(body, page, map, changes);
+        state.held_pages.push_back({found->second, std::move(body)});
+    }
+
+    for (auto& [objgen, object] : objects) {
+        if (page_objects.count(objgen)) continue;
+        if (auto written = state.writer->source_object(QPDFObjGen(numbers.at(key_of(objgen)), 0), object, map); !written) {
+            return InputFailure{true, written.error().message};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Status merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output) {
+    MergeState state;
+    {
+        auto created = PendingOutput::create(output);
+        if (!created) return fail(pdf_error::save(created.error().message));
+        state.output.emplace(std::move(created).value());
+    }
+    state.writer.emplace(*state.output, 0);
+    if (auto status = state.writer->header("1.5"); !status) return fail(pdf_error::save(status.error().message));
+
+    for (const auto& input : inputs) {
+        const auto input_text = platform::path_text(input);
+        auto bytes = pdf::read_file_bytes(input);
+        if (!bytes) return fail(pdf_error::read(input_text, bytes.error().message));
+        auto document = pdf::open_document(*bytes, input_text);
+        if (!document) return fail(pdf_error::read(input_text, document.error().message));
+        std::optional<InputFailure> failure;
+        try {
+            failure = copy_input(**document, state);
+        } catch (const std::exception& error) {
+            failure = InputFailure{false, error.what()};
+        }
+        if (failure) {
+            return fail(failure->while_saving ? pdf_error::save(failure->detail)
+                                              : pdf_error::read(input_text, failure->detail));
+        }
+    }
+    if (state.page_numbers.empty()) return fail("Die ausgewählten PDFs enthalten keine Seiten.");
+
+    const int root = state.next_number;
+    const int catalog = root + 1;
+    auto& writer = *state.writer;
+    const std::string parent = " /Parent " + std::to_string(root) + " 0 R";
+    for (const auto& page : state.held_pages) {
+        std::string body = "<<" + parent + page.body.substr(2);
+        if (auto status = writer.own_object(QPDFObjGen(page.number, 0), body); !status) {
+            return fail(pdf_error::save(status.error().message));
+        }
+    }
+    std::string kids;
+    for (const int number : state.page_numbers) {
+        if (!kids.empty()) kids += ' ';
+        kids += std::to_string(number) + " 0 R";
+    }
+    const std::string root_body = "<< /Type /Pages /Kids [" + kids + "] /Count " +
+                                  std::to_string(state.page_numbers.size()) + " >>";
+    const std::string catalog_body = "<< /Type /Catalog /Pages " + std::to_string(root) + " 0 R >>";
+    const std::string trailer =
+        "<< /Size " + std::to_string(catalog + 1) + " /Root " + std::to_string(catalog) + " 0 R >>";
+    Status written = writer.own_object(QPDFObjGen(root, 0), root_body);
+    if (written) written = writer.own_object(QPDFObjGen(catalog, 0), catalog_body);
+    if (written) written = writer.full_xref_and_trailer(catalog + 1, trailer);
+    if (written) written = state.output->commit();
+    if (!written) return fail(pdf_error::save(written.error().message));
+    return {};
+}
+
+}  // namespace kavelo
