@@ -11,7 +11,7 @@
 #include "pdf/pdf_errors.hpp"
 #include "pdf/pdf_serializer.hpp"
 #include "pdf/pdf_source.hpp"
-#include "pdf/pending_output.hpp"
+#include "platform/replacing_write.hpp"
 #include "platform/folders.hpp"
 
 namespace kavelo {
@@ -26,7 +26,7 @@ struct HeldPage {
 };
 
 struct MergeState {
-    std::optional<PendingOutput> output;
+    std::optional<platform::ReplacingWrite> output;
     std::optional<pdf::ObjectWriter> writer;
     int next_number = 1;
     std::vector<int> page_numbers;  // Kids of the new root, in order
@@ -115,7 +115,7 @@ std::optional<InputFailure> copy_input(QPDF& document, MergeState& state) {
 Status merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output) {
     MergeState state;
     {
-        auto created = PendingOutput::create(output);
+        auto created = platform::ReplacingWrite::begin(output);
         if (!created) return fail(pdf_error::save(created.error().message));
         state.output.emplace(std::move(created).value());
     }

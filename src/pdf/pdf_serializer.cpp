@@ -129,7 +129,7 @@ void append_dictionary(std::string& out, QPDFObjectHandle dictionary, const Refe
     out += " >>";
 }
 
-ObjectWriter::ObjectWriter(PendingOutput& output, std::uint64_t base_offset)
+ObjectWriter::ObjectWriter(platform::ReplacingWrite& output, std::uint64_t base_offset)
     : output_(output), offset_(base_offset) {
     buffer_.reserve(flush_threshold + (1u << 16));
 }

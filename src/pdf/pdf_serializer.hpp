@@ -14,7 +14,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "lib/result.hpp"
-#include "pdf/pending_output.hpp"
+#include "platform/replacing_write.hpp"
 
 namespace kavelo::pdf {
 
@@ -65,7 +65,7 @@ class ObjectWriter {
 public:
     // base_offset: the number of bytes already in the file before this
     // writer's first byte.
-    ObjectWriter(PendingOutput& output, std::uint64_t base_offset);
+    ObjectWriter(platform::ReplacingWrite& output, std::uint64_t base_offset);
 
     Status raw(std::string_view bytes);
     // The file header: "%PDF-{version}" and a comment line of high bytes.
@@ -94,7 +94,7 @@ public:
 private:
     Status flush_if_full();
 
-    PendingOutput& output_;
+    platform::ReplacingWrite& output_;
     std::uint64_t offset_;
     std::string buffer_;
     std::map<int, std::pair<std::uint64_t, int>> entries_;  // number -> offset, generation

@@ -11,7 +11,7 @@
 #include "pdf/pdf_errors.hpp"
 #include "pdf/pdf_serializer.hpp"
 #include "pdf/pdf_source.hpp"
-#include "pdf/pending_output.hpp"
+#include "platform/replacing_write.hpp"
 #include "pdf/signature_pages.hpp"
 #include "platform/folders.hpp"
 
@@ -148,7 +148,7 @@ Status rewrite(const BankSignatureForm& form, const std::string& source_text, co
 #ifdef KAVELO_TEST_HOOKS
     if (rewrite_fault()) return fail(pdf_error::save("Testfehler beim vollständigen Neuschreiben"));
 #endif
-    auto pending = PendingOutput::create(output);
+    auto pending = platform::ReplacingWrite::begin(output);
     if (!pending) return fail(pdf_error::save(pending.error().message));
     pdf::ObjectWriter writer(*pending, 0);
     Status written = writer.header(document.getPDFVersion());
@@ -210,7 +210,7 @@ Status incremental_update(const BankSignatureForm& form, const std::string& sour
         return fail(pdf_error::read(source_text, "der Verweis auf die Querverweistabelle (startxref) fehlt"));
     }
 
-    auto pending = PendingOutput::create(output);
+    auto pending = platform::ReplacingWrite::begin(output);
     if (!pending) return fail(pdf_error::save(pending.error().message));
     Status written = pending->write(source_bytes);
     pdf::ObjectWriter writer(*pending, source_bytes.size());

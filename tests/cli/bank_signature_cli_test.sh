@@ -125,7 +125,7 @@ cp "$source_pdf" "$work/out/eigen.pdf"
 invoke_plain "$(request "$work/out/eigen.pdf" "$work/out/eigen.pdf" "$form")"
 expect_eq "output = source: pages" 3 "$(page_count "$work/out/eigen.pdf")"
 cp "$source_pdf" "$work/out/kaputt.pdf"
-invoke_env PATH="$work/leer" KAVELO_TEST_FAULT=pdf-save -- "$(request "$work/out/kaputt.pdf" "$work/out/kaputt.pdf" "$form")"
+invoke_env PATH="$work/leer" KAVELO_TEST_FAULT=interrupted-write -- "$(request "$work/out/kaputt.pdf" "$work/out/kaputt.pdf" "$form")"
 expect_contains "failed write: combined save error" "PDF konnte nicht gespeichert werden: No space left on device (os error 28) (Fallback ebenfalls fehlgeschlagen: " "$out"
 expect_eq "failed write: source unchanged" 0 "$(cmp -s "$source_pdf" "$work/out/kaputt.pdf"; echo $?)"
 

@@ -27,7 +27,7 @@ damaged_pdf "$work/vier-quelle.pdf" "$in/VIER.PDF"
 echo "kein PDF" >"$in/notiz.txt"
 echo "kein PDF" >"$in/falsch.pdf"
 qpdf --check "$in/VIER.PDF" >/dev/null 2>&1 && { echo "fixture not damaged" >&2; exit 1; }
-qpdf --show-encryption "$in/drei.pdf" | grep -q "AESv3" || { echo "fixture not encrypted" >&2; exit 1; }
+[[ "$(qpdf --show-encryption "$in/drei.pdf")" == *AESv3* ]] || { echo "fixture not encrypted" >&2; exit 1; }
 
 out=$work/out
 mkdir -p "$out"

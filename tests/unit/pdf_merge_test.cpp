@@ -231,6 +231,8 @@ TEST(PdfMerge, InheritedAttributesAreSoughtThroughAtMost64Ancestors) {
         merged.processFile(output.c_str());
         auto page = merged.getRoot().getKey("/Pages").getKey("/Kids").getArrayItem(0);
         EXPECT_EQ(page.hasKey("/MediaBox"), inherited);
-        if (inherited) EXPECT_EQ(page.getKey("/MediaBox").unparse(), "[ 0 0 123 456 ]");
+        if (inherited) {
+            EXPECT_EQ(page.getKey("/MediaBox").unparse(), "[ 0 0 123 456 ]");
+        }
     }
 }

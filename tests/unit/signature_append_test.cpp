@@ -162,7 +162,7 @@ TEST(SignatureAppend, AFailedWriteKeepsTheSourceAndLeavesNoTemporaryFile) {
     kavelo::testing::TestFolder folder;
     const auto original = source_pdf();
     const auto source = folder.write("quelle.pdf", original);
-    FaultSwitch fault("pdf-save");
+    FaultSwitch fault("interrupted-write");
     const auto appended = append_signature_pages(two_page_form(), source, source);
     ASSERT_FALSE(appended.ok());
     EXPECT_EQ(appended.error().message,

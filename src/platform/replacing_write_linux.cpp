@@ -1,0 +1,103 @@
+#include "platform/replacing_write.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "lib/uuid.hpp"
+#include "platform/file_replace.hpp"
+#include "platform/os_error.hpp"
+
+namespace fs = std::filesystem;
+
+namespace kavelo::platform {
+
+namespace {
+
+#ifdef KAVELO_TEST_HOOKS
+// KAVELO_TEST_FAULT=interrupted-write makes every replacing write fail
+// half-way through its first write, as a full disk would.
+bool interrupted_write() {
+    const char* fault = std::getenv("KAVELO_TEST_FAULT");
+    return fault != nullptr && std::string_view(fault) == "interrupted-write";
+}
+#endif
+
+}  // namespace
+
+Result<ReplacingWrite> ReplacingWrite::begin(const fs::path& target) {
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0) return fail(last_os_error_text());
+        ::close(probe);
+    }
+    const std::string name = target.filename().empty() ? std::string("output") : target.filename().string();
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const fs::path temporary = folder / ("." + name + "-" + new_uuid_v4() + ".tmp");
+    // "x": never reuse a file that exists already.
+    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+    if (file == nullptr) return fail(last_os_error_text());
+    if (exists) ::fchmod(::fileno(file), existing.st_mode & 07777);
+    return ReplacingWrite(target, temporary, file);
+}
+
+ReplacingWrite::ReplacingWrite(fs::path target, fs::path temporary, std::FILE* file)
+    : target_(std::move(target)), temporary_(std::move(temporary)), file_(file) {}
+
+ReplacingWrite::ReplacingWrite(ReplacingWrite&& other) noexcept
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      file_(std::exchange(other.file_, nullptr)),
+      size_(other.size_) {}
+
+ReplacingWrite::~ReplacingWrite() { abandon(); }
+
+void ReplacingWrite::abandon() {
+    if (file_ == nullptr) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    std::error_code ignored;
+    fs::remove(temporary_, ignored);
+}
+
+Status ReplacingWrite::write(std::string_view bytes) {
+    if (file_ == nullptr) return fail(os_error_text(EBADF));
+#ifdef KAVELO_TEST_HOOKS
+    if (interrupted_write()) {
+        std::fwrite(bytes.data(), 1, bytes.size() / 2, file_);
+        return fail(os_error_text(ENOSPC));
+    }
+#endif
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        return fail(last_os_error_text());
+    }
+    size_ += bytes.size();
+    return {};
+}
+
+Status ReplacingWrite::commit() {
+    if (file_ == nullptr) return fail(os_error_text(EBADF));
+    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
+        auto error = last_os_error_text();
+        abandon();
+        return fail(error);
+    }
+    std::FILE* file = std::exchange(file_, nullptr);
+    const bool closed = std::fclose(file) == 0;
+    const std::string close_error = closed ? std::string() : last_os_error_text();
+    Status moved = closed ? replace_file(temporary_, target_) : Status(fail(close_error));
+    if (!moved) {
+        std::error_code ignored;
+        fs::remove(temporary_, ignored);
+    }
+    return moved;
+}
+
+}  // namespace kavelo::platform
