@@ -8,6 +8,9 @@
 
 namespace kavelo::testing {
 
+// A standard-font dictionary for hand-made pages.
+inline const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
 // A PDF 1.4 file whose objects are numbered 1..n in the order given, with a
 // correct classic cross-reference table. The trailer holds /Size and the
 // given entries (by default /Root 1 0 R).

@@ -8,13 +8,12 @@
 
 using namespace kavelo;
 using kavelo::testing::hand_made_pdf;
+using kavelo::testing::helvetica;
 using kavelo::testing::quoted;
 using kavelo::testing::run_tool;
 using kavelo::testing::text_stream;
 
 namespace {
-
-const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
 // Two pages under an intermediate node: MediaBox and Resources come from the
 // root node, Rotate from the intermediate one; the second page has its own

@@ -9,36 +9,14 @@
 #include "platform/folders.hpp"
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
+#include "scoped_env.hpp"
 #include "test_folder.hpp"
 
 using namespace kavelo;
 using kavelo::testing::TestFolder;
+using ScopedEnv = kavelo::testing::ScopedEnvVar;
 
 namespace {
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) saved_ = old;
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (saved_) {
-            setenv(name_, saved_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 platform::ProcessRequest shell(const std::string& script) { return {"sh", {"-c", script}, {}}; }
 

@@ -11,13 +11,12 @@
 
 using namespace kavelo;
 using kavelo::testing::hand_made_pdf;
+using kavelo::testing::helvetica;
 using kavelo::testing::quoted;
 using kavelo::testing::run_tool;
 using kavelo::testing::text_stream;
 
 namespace {
-
-const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
 std::string source_pdf(const std::string& root_extra = "/Count 1") {
     return hand_made_pdf({
