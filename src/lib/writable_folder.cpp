@@ -1,31 +1,13 @@
 #include "lib/writable_folder.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "lib/uuid.hpp"
+#include "platform/file_io.hpp"
 #include "platform/os_error.hpp"
 
 namespace kavelo {
-
-namespace {
-
-Status write_test_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(platform::last_os_error_text());
-    static constexpr char content[] = "test";
-    const ssize_t written = ::write(fd, content, 4);
-    const int write_errno = errno;
-    const int close_result = ::close(fd);
-    if (written != 4) return fail(platform::os_error_text(written < 0 ? write_errno : ENOSPC));
-    if (close_result != 0) return fail(platform::last_os_error_text());
-    return {};
-}
-
-}  // namespace
 
 Status check_writable_folder(const std::string& folder) {
     struct stat info {};
@@ -36,7 +18,7 @@ Status check_writable_folder(const std::string& folder) {
     if (test_file.back() != '/') test_file += '/';
     test_file += ".notariats-app-write-test-" + new_uuid_v4();
 
-    if (auto written = write_test_file(test_file); !written) {
+    if (auto written = platform::write_whole_file(test_file, "test"); !written) {
         return fail("Der Ordner ist nicht beschreibbar: " + written.error().message);
     }
     if (::unlink(test_file.c_str()) != 0) {

@@ -11,6 +11,7 @@
 #include "pdf/pdf_errors.hpp"
 #include "pdf/pdf_serializer.hpp"
 #include "pdf/pdf_source.hpp"
+#include "platform/file_io.hpp"
 #include "platform/replacing_write.hpp"
 #include "platform/folders.hpp"
 
@@ -124,7 +125,7 @@ Status merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, con
 
     for (const auto& input : inputs) {
         const auto input_text = platform::path_text(input);
-        auto bytes = pdf::read_file_bytes(input);
+        auto bytes = platform::read_whole_file(input);
         if (!bytes) return fail(pdf_error::read(input_text, bytes.error().message));
         auto document = pdf::open_document(*bytes, input_text);
         if (!document) return fail(pdf_error::read(input_text, document.error().message));

@@ -13,9 +13,6 @@
 
 namespace kavelo::pdf {
 
-// The whole file; the error is the system's text.
-Result<std::string> read_file_bytes(const std::filesystem::path& path);
-
 // Parses the bytes, which must outlive the returned document. The error is
 // qpdf's description.
 Result<std::unique_ptr<QPDF>> open_document(const std::string& bytes, const std::string& description);

@@ -1,12 +1,12 @@
 #include "pdf/pdfa_conversion.hpp"
 
 #include <cstdlib>
-#include <fstream>
 
 #include "lib/utf8.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
 #include "platform/env.hpp"
+#include "platform/file_io.hpp"
 #include "platform/file_replace.hpp"
 #include "platform/folders.hpp"
 #include "platform/os_error.hpp"
@@ -60,16 +60,6 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
-}
-
-Status write_file(const fs::path& path, const std::string& content) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(platform::os_error_text(errno != 0 ? errno : EIO));
-    out << content;
-    out.close();
-    if (!out) return fail(platform::os_error_text(errno != 0 ? errno : EIO));
-    return {};
 }
 
 // MoveFileExW with MOVEFILE_REPLACE_EXISTING on Windows, rename(2) here.
@@ -211,7 +201,7 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     FolderRemoval work_removal(work_folder);
 
     const fs::path definition_file = work_folder / "pdfa_def.ps";
-    if (auto written = write_file(definition_file, pdfa_definition(escape_postscript_path(platform::path_text(*profile))));
+    if (auto written = platform::write_whole_file(definition_file, pdfa_definition(escape_postscript_path(platform::path_text(*profile))));
         !written) {
         return fail("PDF/A-Konfiguration konnte nicht erstellt werden: " + written.error().message);
     }

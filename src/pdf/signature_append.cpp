@@ -11,6 +11,7 @@
 #include "pdf/pdf_errors.hpp"
 #include "pdf/pdf_serializer.hpp"
 #include "pdf/pdf_source.hpp"
+#include "platform/file_io.hpp"
 #include "platform/replacing_write.hpp"
 #include "pdf/signature_pages.hpp"
 #include "platform/folders.hpp"
@@ -257,7 +258,7 @@ Status append_by_incremental_update(const BankSignatureForm& form, const std::fi
 
 Status append_signature_pages(const BankSignatureForm& form, const std::filesystem::path& source,
                               const std::filesystem::path& output) {
-    auto bytes = pdf::read_file_bytes(source);
+    auto bytes = platform::read_whole_file(source);
     if (!bytes) {
         // Neither way can run without the source.
         const auto error = pdf_error::read(platform::path_text(source), bytes.error().message);

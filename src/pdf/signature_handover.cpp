@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "lib/letter_case.hpp"
 #include "lib/utf8.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
 #include "platform/folders.hpp"
+#include "platform/file_io.hpp"
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
 
@@ -201,16 +201,6 @@ Error hand_over_error(HandOverErrorCode code, std::string_view detail) {
     return fail(std::string(hand_over_code_text(code)) + ": " + std::string(detail));
 }
 
-Status write_script(const fs::path& path) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(platform::os_error_text(errno != 0 ? errno : EIO));
-    out.write(handover_script.data(), static_cast<std::streamsize>(handover_script.size()));
-    out.close();
-    if (!out) return fail(platform::os_error_text(errno != 0 ? errno : EIO));
-    return {};
-}
-
 }  // namespace
 
 std::string_view hand_over_code_text(HandOverErrorCode code) {
@@ -281,7 +271,7 @@ Status open_pdf_in_signature_app(const std::string& pdfPath, const std::optional
     }
 
     const fs::path script = platform::temp_dir() / ("kavelo-cyberdoc-" + new_uuid_v4() + ".ps1");
-    if (auto written = write_script(script); !written) {
+    if (auto written = platform::write_whole_file(script, handover_script); !written) {
         std::error_code ignored;
         fs::remove(script, ignored);
         return hand_over_error(HandOverErrorCode::CyberdocOpenFailed,

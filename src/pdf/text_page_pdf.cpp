@@ -1,13 +1,9 @@
 #include "pdf/text_page_pdf.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
 #include "lib/windows_1252.hpp"
-#include "platform/os_error.hpp"
+#include "platform/file_io.hpp"
 
 namespace kavelo {
 
@@ -17,25 +13,6 @@ std::string offset_entry(std::size_t offset) {
     char entry[32];
     std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
     return entry;
-}
-
-// Writes all bytes with one open; the error is the OS error text.
-Status write_whole_file(const std::filesystem::path& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(platform::last_os_error_text());
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            ::close(fd);
-            return fail(platform::os_error_text(code));
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) return fail(platform::last_os_error_text());
-    return {};
 }
 
 }  // namespace
@@ -82,7 +59,7 @@ Status write_text_page_pdf(const std::filesystem::path& path, const std::vector<
     for (const std::size_t offset : offsets) file += offset_entry(offset);
     file += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref_offset) + "\n%%EOF\n";
 
-    if (auto written = write_whole_file(path, file); !written) {
+    if (auto written = platform::write_whole_file(path, file); !written) {
         return fail("PDF konnte nicht erstellt werden: " + written.error().message);
     }
     return {};

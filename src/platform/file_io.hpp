@@ -12,6 +12,12 @@ namespace kavelo::platform {
 // The whole content of a file; the error is the OS error text.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 
+// Creates the file or replaces its whole content with the bytes, in place;
+// the error is the OS error text. For files the program owns alone (work
+// files, write tests); what a user relies on goes through
+// write_file_replacing.
+Status write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
 // Writes the bytes through a ReplacingWrite, so that the target holds either
 // its old or its new content, never a part. The error is the OS error text.
 Status write_file_replacing(const std::filesystem::path& target, std::string_view bytes);

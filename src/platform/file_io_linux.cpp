@@ -32,6 +32,24 @@ Result<std::string> read_whole_file(const fs::path& path) {
     return content;
 }
 
+Status write_whole_file(const fs::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(last_os_error_text());
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            ::close(fd);
+            return fail(os_error_text(code));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return fail(last_os_error_text());
+    return {};
+}
+
 Status write_file_replacing(const fs::path& target, std::string_view bytes) {
     auto output = ReplacingWrite::begin(target);
     if (!output) return output.error();
