@@ -17,6 +17,7 @@ KAVELO_TEST_PACKAGES=(
     python3 python3-xlib webkit2gtk-driver tzdata
     poppler-utils qpdf libxml2-utils
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
+    img2pdf python3-reportlab libreoffice-writer-nogui fonts-crosextra-carlito
 )
 
 # install_missing PACKAGE...: installs with apt-get whatever is not installed yet.

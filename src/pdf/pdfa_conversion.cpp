@@ -160,6 +160,14 @@ std::vector<std::string> pdfa_ghostscript_arguments(const fs::path& profile, con
         "-dPassThroughJPXImages=true",
         "-sUseOCR=Never",
         "-dPDFACompatibilityPolicy=1",
+        // Every page keeps the size and orientation it is shown with;
+        // otherwise Ghostscript turns pages by the direction of their text.
+        "-dAutoRotatePages=/None",
+        // The older PDF interpreter (still in Ghostscript 10.00 and 10.01)
+        // keeps the text's Unicode mapping (ligatures, re-encoded TrueType
+        // fonts) and writes Type 3 font encodings that PDF/A validators
+        // accept; Ghostscript 10.02 and later no longer have it.
+        "-dNEWPDF=false",
         "--permit-file-read=" + platform::path_text(profile),
         "-sOutputFile=" + output,
         definition_file.native(),

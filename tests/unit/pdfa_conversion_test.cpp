@@ -116,7 +116,8 @@ TEST(PdfaParts, ArgumentsDoubleThePercentSignOfTheOutputOnly) {
                                        "-sColorConversionStrategy=RGB", "-sProcessColorModel=DeviceRGB",
                                        "-dEmbedAllFonts=true", "-dSubsetFonts=false", "-dDetectDuplicateImages=false",
                                        "-dPassThroughJPEGImages=true", "-dPassThroughJPXImages=true", "-sUseOCR=Never",
-                                       "-dPDFACompatibilityPolicy=1", "--permit-file-read=/icc/a%b (1).icc",
+                                       "-dPDFACompatibilityPolicy=1", "-dAutoRotatePages=/None", "-dNEWPDF=false",
+                                       "--permit-file-read=/icc/a%b (1).icc",
                                        "-sOutputFile=/akten/.Anzahlung 50%%-pdfa-x.pdf", "/tmp/k/pdfa_def.ps",
                                        "/akten/Anzahlung 50%.pdf"));
 }
@@ -199,7 +200,7 @@ TEST_F(PdfaConversion, ProfilePathWithParenthesesAndBackslash) {
     // The stand-in keeps the arguments and pdfa_def.ps, then runs the real gs.
     const fs::path log = files / "log";
     fs::create_directories(log);
-    const fs::path program = stand_in_gs("printf '%s\\n' \"$@\" > '" + log.string() + "/args'\ncp \"${17}\" '" +
+    const fs::path program = stand_in_gs("printf '%s\\n' \"$@\" > '" + log.string() + "/args'\ncp \"${19}\" '" +
                                          log.string() + "/pdfa_def.ps'\nexec gs \"$@\"\n");
     ScopedEnvVar gs("KAVELO_GHOSTSCRIPT", program.string());
 
@@ -277,7 +278,7 @@ TEST_F(PdfaConversion, GhostscriptFailingReportsItsOwnWords) {
         std::string expected;
     };
     // The stand-in also leaves a file at the temporary output ("-sOutputFile").
-    const std::string leave_output = "out=\"${16#-sOutputFile=}\"; echo teil > \"$out\"\n";
+    const std::string leave_output = "out=\"${18#-sOutputFile=}\"; echo teil > \"$out\"\n";
     const Case cases[] = {
         {leave_output + "printf '  GPL Ghostscript: Unrecoverable error\\n\\n' >&2; exit 1\n",
          "PDF/A-1b-Konvertierung fehlgeschlagen: GPL Ghostscript: Unrecoverable error"},

@@ -1,0 +1,267 @@
+// The PDF/A-1b conversion keeps what the office sees: every page's size and
+// orientation, the characters of the text, and validity for an independent
+// validator, on PDFs of real producers (tests/tools/pdfa-fixtures).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+
+#include "pdf/pdfa_conversion.hpp"
+#include "pdf/text_page_pdf.hpp"
+#include "pdf_tools.hpp"
+#include "scoped_env.hpp"
+#include "test_folder.hpp"
+
+using namespace kavelo;
+using kavelo::testing::pdfa_complaints;
+using kavelo::testing::ScopedEnvVar;
+using kavelo::testing::TestFolder;
+using kavelo::testing::test_tools_dir;
+using kavelo::testing::tool_complaint;
+using kavelo::testing::tool_output;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A page as pdfinfo reports it: the media box and the /Rotate in force.
+struct PageBox {
+    double width;
+    double height;
+    int rotation;
+};
+
+// What the viewer shows: the box turned by the rotation.
+struct Shown {
+    double width;
+    double height;
+};
+
+std::vector<PageBox> page_boxes(const fs::path& pdf, int pages) {
+    const std::string info =
+        tool_output("pdfinfo", {"-f", "1", "-l", std::to_string(pages), pdf.string()});
+    std::vector<PageBox> boxes(pages, PageBox{0, 0, -1});
+    static const std::regex size_line(R"(Page +(\d+) size: +([0-9.]+) x ([0-9.]+))");
+    static const std::regex rot_line(R"(Page +(\d+) rot: +(\d+))");
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, size_line)) {
+            const int page = std::stoi(match[1]);
+            if (page >= 1 && page <= pages) {
+                boxes[page - 1].width = std::stod(match[2]);
+                boxes[page - 1].height = std::stod(match[3]);
+            }
+        } else if (std::regex_search(line, match, rot_line)) {
+            const int page = std::stoi(match[1]);
+            if (page >= 1 && page <= pages) boxes[page - 1].rotation = std::stoi(match[2]);
+        }
+    }
+    return boxes;
+}
+
+Shown shown(const PageBox& box) {
+    if (box.rotation == 90 || box.rotation == 270) return {box.height, box.width};
+    return {box.width, box.height};
+}
+
+// Where the first word of each page lies as it is shown ("" for a page
+// without text), from pdftotext -bbox.
+struct WordPlace {
+    std::string word;
+    double x_min = 0;
+    double y_min = 0;
+};
+
+std::vector<WordPlace> first_words(const fs::path& pdf) {
+    const std::string html = tool_output("pdftotext", {"-bbox", pdf.string(), "-"});
+    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    std::vector<WordPlace> places;
+    bool first_of_page = false;
+    std::istringstream lines(html);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("<page ") != std::string::npos) {
+            places.emplace_back();
+            first_of_page = true;
+            continue;
+        }
+        std::smatch match;
+        if (first_of_page && std::regex_search(line, match, word)) {
+            places.back() = {match[3], std::stod(match[1]), std::stod(match[2])};
+            first_of_page = false;
+        }
+    }
+    return places;
+}
+
+// The text with every run of white space as one space.
+std::string text_of(const fs::path& pdf, const std::vector<std::string>& pages = {}) {
+    std::vector<std::string> arguments = pages;
+    arguments.push_back(pdf.string());
+    arguments.emplace_back("-");
+    std::string text;
+    bool space = false;
+    for (const char c : tool_output("pdftotext", arguments)) {
+        if (c == ' ' || c == '\n' || c == '\f' || c == '\t' || c == '\r') {
+            space = !text.empty();
+        } else {
+            if (space) text += ' ';
+            text += c;
+            space = false;
+        }
+    }
+    return text;
+}
+
+class PdfaFidelity : public ::testing::Test {
+protected:
+    TestFolder files;
+    // PDFBox Preflight rejects the "Z00'00'" dates that Ghostscript writes
+    // under UTC.
+    ScopedEnvVar tz{"TZ", "Europe/Vienna"};
+    ScopedEnvVar gs_variable{"KAVELO_GHOSTSCRIPT", std::nullopt};
+    ScopedEnvVar icc_variable{"KAVELO_DEFAULT_RGB_ICC", std::nullopt};
+
+    fs::path fixture(const std::string& name) {
+        const fs::path path = files / (name + ".pdf");
+        const std::string complaint =
+            tool_complaint((test_tools_dir() / "pdfa-fixtures").string(), {name, path.string()});
+        EXPECT_EQ(complaint, "") << name;
+        return path;
+    }
+
+    // A converted copy beside the source, which stays as it was.
+    fs::path converted(const fs::path& source) {
+        const fs::path target = files / (source.stem().string() + "-pdfa.pdf");
+        fs::copy_file(source, target);
+        auto result = convert_to_pdfa(target);
+        EXPECT_TRUE(result) << (result ? "" : result.error().message);
+        return target;
+    }
+};
+
+}  // namespace
+
+TEST_F(PdfaFidelity, RotatedPagesKeepTheSizeAndOrientationTheyAreShownWith) {
+    const fs::path source = fixture("gedreht");
+    // The fixture: A4 portrait media boxes (595.276 x 841.89), turned on the
+    // page (2 to 4), from the parent node (5), from two levels up (6), text
+    // running sideways on 7, and a landscape photo page turned upright (8).
+    const std::vector<PageBox> before = page_boxes(source, 8);
+    const std::vector<PageBox> expected_before = {
+        {595.276, 841.89, 0},  {595.276, 841.89, 90}, {595.276, 841.89, 180}, {595.276, 841.89, 270},
+        {595.276, 841.89, 90}, {595.276, 841.89, 270}, {595.276, 841.89, 0},  {841.89, 595.276, 90},
+    };
+    // Shown: landscape for a portrait box turned by 90 or 270, portrait for
+    // the landscape photo turned by 90.
+    const std::vector<Shown> expected_shown = {
+        {595.28, 841.89}, {841.89, 595.28}, {595.28, 841.89}, {841.89, 595.28},
+        {841.89, 595.28}, {841.89, 595.28}, {595.28, 841.89}, {595.28, 841.89},
+    };
+    ASSERT_EQ(before.size(), 8u);
+    for (std::size_t page = 0; page < before.size(); ++page) {
+        EXPECT_NEAR(before[page].width, expected_before[page].width, 0.01) << "page " << page + 1;
+        EXPECT_NEAR(before[page].height, expected_before[page].height, 0.01) << "page " << page + 1;
+        EXPECT_EQ(before[page].rotation, expected_before[page].rotation) << "page " << page + 1;
+    }
+
+    const fs::path target = converted(source);
+    EXPECT_EQ(pdfa_complaints(target), "");
+    const std::vector<PageBox> after = page_boxes(target, 8);
+    ASSERT_EQ(after.size(), 8u);
+    EXPECT_THAT(tool_output("pdfinfo", {target.string()}), ::testing::HasSubstr("\nPages:           8\n"));
+    for (std::size_t page = 0; page < after.size(); ++page) {
+        ASSERT_GE(after[page].rotation, 0) << "page " << page + 1;
+        const Shown before_shown = shown(before[page]);
+        const Shown after_shown = shown(after[page]);
+        EXPECT_NEAR(before_shown.width, expected_shown[page].width, 0.01) << "page " << page + 1;
+        EXPECT_NEAR(before_shown.height, expected_shown[page].height, 0.01) << "page " << page + 1;
+        EXPECT_NEAR(after_shown.width, expected_shown[page].width, 0.01) << "page " << page + 1;
+        EXPECT_NEAR(after_shown.height, expected_shown[page].height, 0.01) << "page " << page + 1;
+    }
+
+    // The content keeps its place on the shown page: the first word of every
+    // text page lies where it lay (within a point; the glyph boxes of the
+    // embedded fonts differ a little).
+    const std::vector<WordPlace> words_before = first_words(source);
+    const std::vector<WordPlace> words_after = first_words(target);
+    ASSERT_EQ(words_before.size(), 8u);
+    ASSERT_EQ(words_after.size(), 8u);
+    for (std::size_t page = 0; page < 7; ++page) {
+        EXPECT_EQ(words_before[page].word, "Seite") << "page " << page + 1;
+        EXPECT_EQ(words_after[page].word, "Seite") << "page " << page + 1;
+        EXPECT_NEAR(words_after[page].x_min, words_before[page].x_min, 1.0) << "page " << page + 1;
+        EXPECT_NEAR(words_after[page].y_min, words_before[page].y_min, 1.0) << "page " << page + 1;
+        const std::string number = std::to_string(page + 1);
+        EXPECT_EQ(text_of(target, {"-f", number, "-l", number}), text_of(source, {"-f", number, "-l", number}))
+            << "page " << number;
+    }
+}
+
+TEST_F(PdfaFidelity, TextKeepsItsCharacters) {
+    struct Case {
+        std::string fixture;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // LibreOffice sets fi, fl, ffi and tt as ligature glyphs of Carlito.
+        {"ligaturen",
+         {"Der Pflichtteilsverzicht wurde offiziell beglaubigt.",
+          "Die Auffindung der Grundstücksfläche fiel leicht."}},
+        // ReportLab re-encodes its TrueType subset: ö is no longer code 246.
+        {"umlaute-truetype", {"Größenänderung der Grundstücksfläche", "Äußerung über Maß und Öl"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = fixture(c.fixture);
+        const std::string before = text_of(source);
+        for (const std::string& line : c.lines) EXPECT_THAT(before, ::testing::HasSubstr(line)) << c.fixture;
+        const fs::path target = converted(source);
+        EXPECT_EQ(pdfa_complaints(target), "") << c.fixture;
+        EXPECT_EQ(text_of(target), before) << c.fixture;
+    }
+}
+
+TEST_F(PdfaFidelity, Type3FontOfAPdf12IsAccepted) {
+    const fs::path source = fixture("type3-pdf12");
+    ASSERT_THAT(tool_output("pdfinfo", {source.string()}), ::testing::HasSubstr("\nPDF version:     1.2\n"));
+    ASSERT_THAT(tool_output("pdffonts", {source.string()}), ::testing::HasSubstr(" Type 3 "));
+    const fs::path target = converted(source);
+    EXPECT_EQ(pdfa_complaints(target), "");
+    EXPECT_THAT(tool_output("pdffonts", {target.string()}), ::testing::HasSubstr(" Type 3 "));
+    EXPECT_EQ(text_of(target), text_of(source));
+}
+
+// What Ghostscript cannot mend (and the README says): the standard fonts that
+// it embeds in place of Helvetica and Courier have no glyphs for the codes
+// 160 (no-break space) and 173 (soft hyphen) of WinAnsiEncoding, so Preflight
+// rejects the result, although the conversion succeeds and the text stays.
+TEST_F(PdfaFidelity, NoBreakSpaceAndSoftHyphenInStandardFontsRemainAValidatorComplaint) {
+    const fs::path reportlab = fixture("standardschriften");
+    const fs::path text_page = files / "textseite.pdf";
+    ASSERT_TRUE(write_text_page_pdf(text_page, {"Kaufpreis:\u00a0250.000\u00a0EUR", "Grundst\u00fccks\u00adteilung"}));
+    struct Case {
+        fs::path source;
+        std::string code;
+    };
+    for (const Case& c : {Case{reportlab, "173"}, Case{text_page, "160"}}) {
+        const fs::path target = converted(c.source);
+        EXPECT_EQ(text_of(target), text_of(c.source));
+        const std::string preflight =
+            tool_complaint((test_tools_dir() / "pdfa-preflight").string(), {target.string()});
+        EXPECT_THAT(preflight, ::testing::HasSubstr("3.3.1 : Glyph error, The character code " + c.code))
+            << c.source;
+    }
+}
+
+// Transparency is not allowed in PDF/A-1: Ghostscript draws such a page as
+// one image at 720 dpi, valid, but without selectable text.
+TEST_F(PdfaFidelity, PageWithTransparencyBecomesOneImage) {
+    const fs::path source = fixture("transparenz");
+    EXPECT_EQ(text_of(source), "Seite mit Transparenz");
+    const fs::path target = converted(source);
+    EXPECT_EQ(pdfa_complaints(target), "");
+    EXPECT_EQ(text_of(target), "");
+    const std::string images = tool_output("pdfimages", {"-list", target.string()});
+    EXPECT_THAT(images, ::testing::MatchesRegex("(.|\n)*\n +1 +0 +image +[0-9]+ +[0-9]+ .* 720 +720 (.|\n)*"));
+}
