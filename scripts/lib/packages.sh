@@ -5,6 +5,7 @@ KAVELO_BUILD_PACKAGES=(
     libgtk-3-dev libwebkit2gtk-4.1-dev
     nlohmann-json3-dev libbrotli-dev libicu-dev uuid-dev libsodium-dev
     libcurl4-openssl-dev libqpdf-dev
+    zlib1g-dev libbz2-dev libzstd-dev libexpat1-dev
 )
 
 KAVELO_RUN_PACKAGES=(
@@ -17,6 +18,7 @@ KAVELO_TEST_PACKAGES=(
     python3 python3-xlib webkit2gtk-driver tzdata
     poppler-utils qpdf
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
+    libreoffice-writer-nogui python3-docx libxml2-utils zstd
 )
 
 # install_missing PACKAGE...: installs with apt-get whatever is not installed yet.
