@@ -299,6 +299,21 @@ class CreateDocumentTest(unittest.TestCase):
             self.assertIn(line, text)
         self.assertEqual(self.docs_content(), sorted(r["fileName"] for r in results))
 
+    def test_failed_conversion_fails_the_command_and_keeps_both_files(self):
+        empty = os.path.join(self.profile.root, "leer")
+        os.makedirs(empty)
+        env = {"PATH": empty, "KAVELO_GHOSTSCRIPT": ""}
+        ok, value = self.create(form(createPdf=True), env=env)
+        self.assertFalse(ok)
+        self.assertEqual(value, "PDF/A-1b-Konvertierung benötigt Ghostscript. Bitte Ghostscript installieren oder "
+                                "den Pfad über KAVELO_GHOSTSCRIPT setzen.")
+        names = self.docs_content()
+        self.assertEqual(len(names), 2, names)
+        self.assertTrue(names[0].endswith(".docx") and names[1].endswith(".pdf"), names)
+        self.assertEqual(names[0][:-5], names[1][:-4])
+        with open(os.path.join(self.docs, names[1]), "rb") as f:
+            self.assertTrue(f.read().startswith(b"%PDF-"))
+
     def test_document_folder_must_exist_and_be_writable(self):
         settings = self.profile.settings_json()
         settings["documentSaveDir"] = os.path.join(self.docs, "fehlt")
