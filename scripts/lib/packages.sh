@@ -18,7 +18,7 @@ KAVELO_TEST_PACKAGES=(
     python3 python3-xlib webkit2gtk-driver tzdata
     poppler-utils qpdf libxml2-utils
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
-    libreoffice-writer-nogui python3-docx libxml2-utils zstd
+    libreoffice-writer-nogui python3-docx zstd
 )
 
 # install_missing PACKAGE...: installs with apt-get whatever is not installed yet.
