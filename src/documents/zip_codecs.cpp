@@ -4,8 +4,6 @@
 #include <zlib.h>
 #include <zstd.h>
 
-#include <algorithm>
-
 namespace kavelo::zip {
 
 namespace {
@@ -70,6 +68,9 @@ Result<std::string> unzstd(std::string_view data, std::uint64_t expected_size) {
 }  // namespace
 
 Result<std::string> decompress(std::uint16_t method, std::string_view data, std::uint64_t expected_size) {
+    // Sizes beyond 32 bits belong to ZIP64, which this layer does not read.
+    constexpr std::uint64_t limit = 0xffffffffu;
+    if (expected_size >= limit || data.size() > limit) return fail("Der Eintrag ist zu groß");
     switch (static_cast<Method>(method)) {
         case Method::Stored:
             if (data.size() != expected_size) return fail(size_mismatch());
