@@ -1,5 +1,6 @@
 #include "documents/create_document_command.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "documents/document_file_name.hpp"
