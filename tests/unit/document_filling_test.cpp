@@ -124,7 +124,7 @@ TEST(DocumentFilling, NotaryParagraphWithoutTabKeepsItsProperties) {
 }
 
 TEST(DocumentFilling, PlaceholdersSplitOverRunsOrWithBlanksAreFound) {
-    for (const std::string para_29 : {
+    for (const std::string& para_29 : {
              std::string(R"(<w:p><w:r><w:t>{{PARA_</w:t></w:r><w:proofErr w:type="spellStart"/>)"
                          R"(<w:r><w:rPr><w:b/></w:rPr><w:t>29}}</w:t></w:r><w:proofErr w:type="spellEnd"/></w:p>)"),
              std::string("<w:p><w:r><w:t xml:space=\"preserve\"> \t{{PARA_29}}  </w:t></w:r></w:p>"),
