@@ -5,6 +5,7 @@ KAVELO_BUILD_PACKAGES=(
     libgtk-3-dev libwebkit2gtk-4.1-dev
     nlohmann-json3-dev libbrotli-dev libicu-dev uuid-dev libsodium-dev
     libcurl4-openssl-dev libqpdf-dev
+    zlib1g-dev libbz2-dev libzstd-dev libexpat1-dev
 )
 
 KAVELO_RUN_PACKAGES=(
@@ -18,6 +19,7 @@ KAVELO_TEST_PACKAGES=(
     poppler-utils qpdf libxml2-utils
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
     img2pdf python3-reportlab libreoffice-writer-nogui fonts-crosextra-carlito
+    python3-docx zstd
 )
 
 # install_missing PACKAGE...: installs with apt-get whatever is not installed yet.
