@@ -49,7 +49,12 @@ void add_filters(GtkFileChooser* chooser, const json::Value& options) {
 // The proposed path: an existing folder opens there; a file path opens its
 // folder and proposes its name.
 void apply_default_path(GtkFileChooser* chooser, const std::string& default_path, Role role) {
-    if (default_path.empty()) return;
+    if (default_path.empty()) {
+        // Without a proposal the dialog starts in the home folder, not in the
+        // list of recent files (where no folder can be chosen).
+        gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
+        return;
+    }
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path path(default_path);

@@ -278,9 +278,16 @@ class Program:
         options = Options()
         options.binary_location = binary
         options.add_argument("--automation")
+        # The name the program reports to the driver.
+        options.set_capability("browserName", "Kavelo")
         self.service = Service(executable_path="WebKitWebDriver", port=free_port(), env=env,
                                service_args=["--host=127.0.0.1"])
-        self.driver = webdriver.WebKitGTK(options=options, service=self.service)
+        self.service.start()
+        try:
+            self.driver = webdriver.Remote(command_executor=self.service.service_url, options=options)
+        except Exception:
+            self.service.stop()
+            raise
         self.driver.set_script_timeout(60)
 
     def execute(self, script, *args):
@@ -325,6 +332,7 @@ class Program:
             self.driver.quit()
         except Exception:
             pass
+        self.service.stop()
         if pid is not None:
             try:
                 wait_for(lambda: not os.path.exists("/proc/%d" % pid) or _is_zombie(pid), timeout=5, what="exit")
