@@ -8,7 +8,6 @@
 #include <map>
 #include <optional>
 
-#include "platform/folders.hpp"
 #include "shell/gtk_shell_state.hpp"
 #include "shell/request_check.hpp"
 

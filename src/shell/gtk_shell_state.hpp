@@ -80,8 +80,13 @@ struct ShellState {
     ResourceTable resources;
     std::shared_ptr<MainThreadQueue> main_queue = std::make_shared<MainThreadQueue>();
     std::unique_ptr<updater::UpdaterService> updater;
-    // Worker threads of the shell's operations; joined when the shell ends.
-    std::vector<std::thread> workers;
+    // Worker threads of the shell's operations; finished ones are joined
+    // when the next starts, the rest when the shell ends.
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Worker> workers;
     std::atomic<bool> stopping{false};
 };
 

@@ -31,7 +31,17 @@ std::optional<std::uint32_t> rid_argument(const json::Value& arguments, const ch
 
 // Runs work on a worker thread of the shell.
 void start_worker(ShellState& state, std::function<void()> work) {
-    state.workers.emplace_back(std::move(work));
+    std::erase_if(state.workers, [](ShellState::Worker& worker) {
+        if (!worker.done->load()) return false;
+        worker.thread.join();
+        return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([work = std::move(work), done] {
+        work();
+        done->store(true);
+    });
+    state.workers.push_back(ShellState::Worker{std::move(thread), done});
 }
 
 }  // namespace
@@ -116,7 +126,7 @@ void install_update(ShellState& state, const json::Value& arguments, Reply reply
 void stop_updater(ShellState& state) {
     state.stopping = true;
     for (auto& worker : state.workers) {
-        if (worker.joinable()) worker.join();
+        if (worker.thread.joinable()) worker.thread.join();
     }
     state.workers.clear();
 }
