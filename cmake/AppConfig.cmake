@@ -32,6 +32,12 @@ _kavelo_config(KAVELO_WINDOW_MIN_WIDTH window minWidth)
 _kavelo_config(KAVELO_WINDOW_MIN_HEIGHT window minHeight)
 _kavelo_bool(KAVELO_WINDOW_CENTER window center)
 _kavelo_bool(KAVELO_WINDOW_RESIZABLE window resizable)
+foreach(_option maximizable minimizable closable maximized fullscreen visible focus decorations shadow transparent
+        alwaysOnTop alwaysOnBottom skipTaskbar visibleOnAllWorkspaces contentProtected dragDropEnabled
+        zoomHotkeysEnabled useHttpsScheme incognito)
+  _kavelo_bool(_value window ${_option})
+  string(APPEND KAVELO_WINDOW_OPTIONS "inline constexpr bool window_${_option} = ${_value};\n")
+endforeach()
 _kavelo_config(KAVELO_FRONTEND_DIST build frontendDist)
 _kavelo_config(KAVELO_DEV_URL build devUrl)
 _kavelo_config(KAVELO_UPDATE_BASE_URL updater baseUrl)

@@ -85,6 +85,25 @@ AppContext build_app_context(AssetTable assets) {
     context.window.min_height = config::window_min_height;
     context.window.centered = config::window_centered;
     context.window.resizable = config::window_resizable;
+    context.window.maximizable = config::window_maximizable;
+    context.window.minimizable = config::window_minimizable;
+    context.window.closable = config::window_closable;
+    context.window.maximized = config::window_maximized;
+    context.window.fullscreen = config::window_fullscreen;
+    context.window.visible = config::window_visible;
+    context.window.focus = config::window_focus;
+    context.window.decorations = config::window_decorations;
+    context.window.shadow = config::window_shadow;
+    context.window.transparent = config::window_transparent;
+    context.window.always_on_top = config::window_alwaysOnTop;
+    context.window.always_on_bottom = config::window_alwaysOnBottom;
+    context.window.skip_taskbar = config::window_skipTaskbar;
+    context.window.visible_on_all_workspaces = config::window_visibleOnAllWorkspaces;
+    context.window.content_protected = config::window_contentProtected;
+    context.window.drag_drop_enabled = config::window_dragDropEnabled;
+    context.window.zoom_hotkeys_enabled = config::window_zoomHotkeysEnabled;
+    context.window.use_https_scheme = config::window_useHttpsScheme;
+    context.window.incognito = config::window_incognito;
 
     if (!is_valid_url(config::dev_url)) throw std::runtime_error("invalid development address");
     context.dev_url = config::dev_url;

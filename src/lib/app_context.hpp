@@ -43,6 +43,28 @@ struct WindowConfig {
     int min_height = 0;
     bool centered = false;
     bool resizable = false;
+    bool maximizable = true;
+    bool minimizable = true;
+    bool closable = true;
+    bool maximized = false;
+    bool fullscreen = false;
+    bool visible = true;
+    bool focus = true;
+    bool decorations = true;
+    bool shadow = true;
+    bool transparent = false;
+    bool always_on_top = false;
+    bool always_on_bottom = false;
+    bool skip_taskbar = false;
+    bool visible_on_all_workspaces = false;
+    bool content_protected = false;
+    // Files dropped onto the window reach the page as drag-and-drop events.
+    bool drag_drop_enabled = true;
+    bool zoom_hotkeys_enabled = false;
+    // The page's origin: the custom scheme's plain form, not its https form.
+    bool use_https_scheme = false;
+    // Off: the webview keeps its data, local storage included, between starts.
+    bool incognito = false;
 };
 
 struct UpdaterConfig {

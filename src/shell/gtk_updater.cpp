@@ -54,9 +54,11 @@ void check_for_update(ShellState& state, const json::Value& arguments, Reply rep
     auto queue = state.main_queue;
     const updater::UpdaterService* service = state.updater.get();
     ShellState* shell = &state;
-    start_worker(state, [=] {
+    // The reply travels on to the main thread, where it is answered and
+    // released; the worker keeps no reference to it.
+    start_worker(state, [=, reply = std::move(reply)]() mutable {
         auto outcome = service->check(timeout);
-        queue->post([=, outcome = std::move(outcome)] {
+        queue->post([=, reply = std::move(reply), outcome = std::move(outcome)] {
             if (!outcome) return reply->reject(outcome.error().message);
             if (!outcome->has_value()) return reply->resolve(nullptr);
             const auto& offer = **outcome;
@@ -87,7 +89,7 @@ void download_update(ShellState& state, const json::Value& arguments, Reply repl
         if (!on_event) return;
         queue->post([=, event = std::move(event)] { deliver_to_callback(*shell, *on_event, event); });
     };
-    start_worker(state, [=] {
+    start_worker(state, [=, reply = std::move(reply)]() mutable {
         updater::DownloadEvents events;
         events.started = [&](std::optional<std::uint64_t> length) {
             json::Value data = json::Value::object();
@@ -99,7 +101,7 @@ void download_update(ShellState& state, const json::Value& arguments, Reply repl
         };
         auto package = service->download(held->offer, events);
         if (package) send(json::Value{{"event", "Finished"}});
-        queue->post([=, package = std::move(package)]() mutable {
+        queue->post([=, reply = std::move(reply), package = std::move(package)]() mutable {
             if (!package) return reply->reject(package.error().message);
             auto downloaded = std::make_shared<DownloadedPackage>(DownloadedPackage{held, std::move(*package)});
             json::Value answer = json::Value::object();

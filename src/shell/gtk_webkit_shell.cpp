@@ -165,8 +165,12 @@ GdkPixbuf* load_icon(std::string_view png) {
 WebKitWebContext* create_web_context(ShellState& state, const std::filesystem::path& data_root) {
     const std::string data_dir = (data_root / "webview" / "data").string();
     const std::string cache_dir = (data_root / "webview" / "cache").string();
-    WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
-        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+    // Private browsing would keep nothing, the page's local storage included.
+    WebKitWebsiteDataManager* data_manager =
+        state.context->window.incognito
+            ? webkit_website_data_manager_new_ephemeral()
+            : webkit_website_data_manager_new("base-data-directory", data_dir.c_str(), "base-cache-directory",
+                                              cache_dir.c_str(), nullptr);
     WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data_manager);
     g_object_unref(data_manager);
 
@@ -197,6 +201,33 @@ WebKitUserContentManager* create_content_manager(ShellState& state) {
     return content;
 }
 
+// The window record's options that GTK can express. Transparency, content
+// protection and the https form of the page's scheme have no counterpart
+// here; the configuration leaves them off.
+void apply_window_options(GtkWindow* window, const WindowConfig& config) {
+    gtk_window_set_decorated(window, config.decorations ? TRUE : FALSE);
+    gtk_window_set_deletable(window, config.closable ? TRUE : FALSE);
+    gtk_window_set_accept_focus(window, config.focus ? TRUE : FALSE);
+    gtk_window_set_focus_on_map(window, config.focus ? TRUE : FALSE);
+    gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar ? TRUE : FALSE);
+    gtk_window_set_keep_above(window, config.always_on_top ? TRUE : FALSE);
+    gtk_window_set_keep_below(window, config.always_on_bottom ? TRUE : FALSE);
+    if (config.visible_on_all_workspaces) gtk_window_stick(window);
+    if (config.maximized) gtk_window_maximize(window);
+    if (config.fullscreen) gtk_window_fullscreen(window);
+    if (!config.maximizable || !config.minimizable) {
+        // The window manager learns which of its functions the window offers.
+        g_signal_connect(window, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer data) {
+            const auto* options = static_cast<const WindowConfig*>(data);
+            int functions = GDK_FUNC_ALL;
+            if (!options->maximizable) functions |= GDK_FUNC_MAXIMIZE;
+            if (!options->minimizable) functions |= GDK_FUNC_MINIMIZE;
+            // With GDK_FUNC_ALL set, the other flags name what is taken away.
+            gdk_window_set_functions(gtk_widget_get_window(widget), static_cast<GdkWMFunction>(functions));
+        }), const_cast<WindowConfig*>(&config));
+    }
+}
+
 class GtkWebKitShell final : public ShellBuilder {
 public:
     explicit GtkWebKitShell(ShellOptions options) { state_.options = options; }
@@ -220,7 +251,7 @@ public:
         g_object_unref(content);
         g_signal_connect(state_.web_view, "decide-policy", G_CALLBACK(decide_policy), &state_);
         g_signal_connect(state_.web_view, "load-changed", G_CALLBACK(on_load_changed), &state_);
-        connect_file_drops(state_);
+        if (state_.context->window.drag_drop_enabled) connect_file_drops(state_);
         state_.updater = std::make_unique<updater::UpdaterService>(
             state_.context->updater, state_.context->package.version, &state_.stopping);
 
@@ -239,6 +270,7 @@ public:
         limits.min_height = config.min_height;
         gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
         gtk_window_set_resizable(window, config.resizable ? TRUE : FALSE);
+        apply_window_options(window, config);
         if (config.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
         if (GdkPixbuf* icon = load_icon(state_.context->default_window_icon_png)) {
             gtk_window_set_icon(window, icon);
@@ -248,8 +280,10 @@ public:
         g_signal_connect(state_.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
 
         webkit_web_view_load_uri(state_.web_view, page_address(config.page).c_str());
-        gtk_widget_show_all(state_.window);
-        gtk_window_present(window);
+        if (config.visible) {
+            gtk_widget_show_all(state_.window);
+            if (config.focus) gtk_window_present(window);
+        }
 
         if (state_.setup) {
             if (auto setup = state_.setup(*state_.app); !setup) return std::move(setup).take_error();
