@@ -58,7 +58,8 @@ class ShellTest(unittest.TestCase):
         session = self.start_session()
         status = session.execute_async(
             "const done = arguments[0];"
-            "Promise.all(['/nope.html', '/assets/plain.js', '/'].map((p) => fetch(p).then((r) => r.status)))"
+            "const script = document.querySelector('script[src]').getAttribute('src');"
+            "Promise.all(['/nope.html', script, '/'].map((p) => fetch(p).then((r) => r.status)))"
             ".then(done, (e) => done(String(e)));")
         self.assertEqual(status, [404, 200, 200])
 
