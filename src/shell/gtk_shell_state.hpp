@@ -75,6 +75,8 @@ struct ShellState {
     std::unique_ptr<GtkAppHandle> app;
     GtkWidget* window = nullptr;
     WebKitWebView* web_view = nullptr;
+    // The content-security policy every served file carries.
+    std::string content_policy;
 
     EventHub events;
     ResourceTable resources;

@@ -1,13 +1,12 @@
 // The desktop shell on GTK 3 and WebKitGTK 4.1.
 #include <gtk/gtk.h>
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <libsoup/soup.h>
 
 #include "platform/folders.hpp"
 #include "shell/bridge_script.hpp"
@@ -63,7 +62,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer user_data) {
         return;
     }
     finish_with_status(request, 200, "OK", *content, std::string(asset->mime_type).c_str(),
-                       content_security_policy(*state->context));
+                       state->content_policy);
 }
 
 // Keeps every frame on the program's own origin; links that ask for a new
@@ -239,6 +238,7 @@ public:
         if (!gtk_init_check(nullptr, nullptr)) return fail("Die Anzeige konnte nicht geöffnet werden.");
         state_.context = std::make_unique<AppContext>(std::move(context));
         state_.app = std::make_unique<GtkAppHandle>(*state_.context);
+        state_.content_policy = content_security_policy(*state_.context);
         auto data_root = state_.app->app_data_dir();
         if (!data_root) return std::move(data_root).take_error();
 
