@@ -156,11 +156,16 @@ class PageAndGrantTest(ProgramTest):
 
 
 class FileDialogTest(ProgramTest):
+    def visible_windows(self):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.browser_pid()), ""],
+                                capture_output=True, text=True)
+        return result.stdout.split()
+
     def answer_dialog(self, key, operation, options, keys):
         """Opens the dialog through the bridge, types into it, answers its result."""
         self.program.start_invoke(key, "plugin:dialog|" + operation, {"options": options})
         window = wait_for_x_window(options["title"])
-        time.sleep(0.7)
+        time.sleep(1)
         xdotool("windowfocus", "--sync", window)
         for key_or_text in keys:
             if isinstance(key_or_text, tuple):
@@ -199,11 +204,13 @@ class FileDialogTest(ProgramTest):
         options = {"title": "PDF speichern", "defaultPath": existing, "filters": PDF_FILTER}
         self.program.start_invoke("save", "plugin:dialog|save", {"options": options})
         window = wait_for_x_window("PDF speichern")
-        time.sleep(0.7)
+        time.sleep(1)
         xdotool("windowfocus", "--sync", window)
         # The proposed name is there; saving it raises the question, which holds the answer back.
+        windows = len(self.visible_windows())
         xdotool("key", "Return")
-        time.sleep(1.5)
+        wait_for(lambda: len(self.visible_windows()) > windows, what="the question whether to replace")
+        time.sleep(0.5)
         self.assertIsNone(self.program.execute("return (window.__answers || {}).save || null"))
         xdotool("key", "Return")  # "Replace", the question's default
         self.assertEqual(self.program.answer("save"), (True, existing))
