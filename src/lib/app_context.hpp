@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/permission_tables.hpp"
 #include "lib/result.hpp"
 
 namespace kavelo {
@@ -42,11 +43,41 @@ struct WindowConfig {
     int min_height = 0;
     bool centered = false;
     bool resizable = false;
+    bool maximizable = true;
+    bool minimizable = true;
+    bool closable = true;
+    bool maximized = false;
+    bool fullscreen = false;
+    bool visible = true;
+    bool focus = true;
+    bool decorations = true;
+    bool shadow = true;
+    bool transparent = false;
+    bool always_on_top = false;
+    bool always_on_bottom = false;
+    bool skip_taskbar = false;
+    bool visible_on_all_workspaces = false;
+    bool content_protected = false;
+    // Files dropped onto the window reach the page as drag-and-drop events.
+    bool drag_drop_enabled = true;
+    bool zoom_hotkeys_enabled = false;
+    // The page's origin: the custom scheme's plain form, not its https form.
+    bool use_https_scheme = false;
+    // Off: the webview keeps its data, local storage included, between starts.
+    bool incognito = false;
 };
 
 struct UpdaterConfig {
     std::vector<std::string> endpoints;
     std::string public_key;
+    // A certificate file trusted besides the system's; set only by test
+    // builds, for a stand-in update server.
+    std::string extra_ca_file;
+};
+
+struct SecurityConfig {
+    // The address-suggestion service that the page may connect to.
+    std::string address_suggestion_base;
 };
 
 // One file of the page, stored Brotli-compressed in the executable.
@@ -79,11 +110,18 @@ struct AppContext {
     std::string frontend_dist;
     std::vector<std::string> icons;
     UpdaterConfig updater;
+    SecurityConfig security;
     AssetTable assets;
     PackageInfo package;
     // The window icon, a 32 x 32 PNG image.
     std::string_view default_window_icon_png;
+    PermissionTables permissions;
 };
+
+// The content-security policy the page is served with: scripts and styles
+// only from the own origin (scripts also by their hashes), no inline script,
+// connections only to the own origin and the address-suggestion service.
+std::string content_security_policy(const AppContext& context);
 
 // Assembles the context from the build's configuration and takes over the
 // asset table. Throws when a configured value is malformed; start-up turns

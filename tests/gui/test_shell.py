@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, RecordingServer, UserProfile, WebDriver, wait_for  # noqa: E402
+from desktop import Desktop, Program, RecordingServer, UserProfile, wait_for  # noqa: E402
 
 KAVELO = None
 
@@ -22,7 +22,7 @@ class ShellTest(unittest.TestCase):
         self.addCleanup(self.profile.remove)
 
     def start_session(self):
-        session = WebDriver(KAVELO, self.profile.env)
+        session = Program(KAVELO, self.profile.env)
         self.addCleanup(session.quit)
         wait_for(lambda: session.execute("return document.getElementById('app-version').dataset.state") == "loaded",
                  what="the page to load its version")
@@ -43,13 +43,13 @@ class ShellTest(unittest.TestCase):
         self.assertEqual(session.execute("return document.title"), "Kavelo")
         # The page shows what it received from get_app_info through the bridge.
         self.assertEqual(session.execute("return document.getElementById('app-version').textContent"), "Version 2.1.6")
-        self.assertEqual(session.invoke("get_app_info"), [True, {"name": "Kavelo", "version": "2.1.6"}])
+        self.assertEqual(session.invoke("get_app_info"), (True, {"name": "Kavelo", "version": "2.1.6"}))
 
     def test_bridge_rejects_with_the_answer_text(self):
         session = self.start_session()
-        self.assertEqual(session.invoke("Get_App_Info"), [False, "Unbekannter Befehl `Get_App_Info`."])
+        self.assertEqual(session.invoke("Get_App_Info"), (False, "Unbekannter Befehl `Get_App_Info`."))
         self.assertEqual(session.invoke("get_app_info", {"unused": [1, 2]}),
-                         [True, {"name": "Kavelo", "version": "2.1.6"}])
+                         (True, {"name": "Kavelo", "version": "2.1.6"}))
         ok, text = session.invoke("get_app_info", [])
         self.assertFalse(ok)
         self.assertEqual(text, "Die Argumente des Befehls `get_app_info` müssen ein JSON-Objekt sein.")
@@ -58,7 +58,8 @@ class ShellTest(unittest.TestCase):
         session = self.start_session()
         status = session.execute_async(
             "const done = arguments[0];"
-            "Promise.all(['/nope.html', '/assets/plain.js', '/'].map((p) => fetch(p).then((r) => r.status)))"
+            "const script = document.querySelector('script[src]').getAttribute('src');"
+            "Promise.all(['/nope.html', script, '/'].map((p) => fetch(p).then((r) => r.status)))"
             ".then(done, (e) => done(String(e)));")
         self.assertEqual(status, [404, 200, 200])
 

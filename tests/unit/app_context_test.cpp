@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "lib/app_context.hpp"
 #include "shell/page_origin.hpp"
 
@@ -31,6 +35,20 @@ TEST(AppContext, BuiltFromTheConfiguration) {
     EXPECT_EQ(context.window.min_height, 620);
     EXPECT_TRUE(context.window.centered);
     EXPECT_TRUE(context.window.resizable);
+    // Every further window option at the configured value.
+    const WindowConfig& w = context.window;
+    EXPECT_EQ((std::vector<bool>{w.maximizable, w.minimizable, w.closable, w.visible, w.focus, w.decorations, w.shadow,
+                                 w.drag_drop_enabled}),
+              std::vector<bool>(8, true));
+    EXPECT_EQ((std::vector<bool>{w.maximized, w.fullscreen, w.transparent, w.always_on_top, w.always_on_bottom,
+                                 w.skip_taskbar, w.visible_on_all_workspaces, w.content_protected,
+                                 w.zoom_hotkeys_enabled, w.use_https_scheme, w.incognito}),
+              std::vector<bool>(11, false));
+    EXPECT_EQ(context.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                                       "icons/icon.icns", "icons/icon.ico"}));
+    // The updater's key: the base64 form of a minisign public-key file.
+    EXPECT_EQ(context.updater.public_key.size(), 152u);
+    EXPECT_TRUE(context.updater.extra_ca_file.empty() || std::getenv("KAVELO_TEST_UPDATER_CA") != nullptr);
     ASSERT_EQ(context.updater.endpoints.size(), 1u);
     EXPECT_TRUE(context.updater.endpoints[0].rfind("https://", 0) == 0);
     EXPECT_TRUE(context.updater.endpoints[0].ends_with("/updater/latest.json"));
