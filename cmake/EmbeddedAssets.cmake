@@ -1,11 +1,34 @@
-# Compiles the page's files, Brotli-compressed, into the executable.
+# Builds the page (ui/, TypeScript + React through Vite) and compiles its
+# files, Brotli-compressed, into the executable.
 add_executable(embed_assets "${PROJECT_SOURCE_DIR}/tools/embed_assets.cpp")
 target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI PkgConfig::SODIUM)
 
-set(KAVELO_PAGE_DIR "${PROJECT_SOURCE_DIR}/ui/plain")
+find_program(KAVELO_NODE NAMES node nodejs REQUIRED)
+find_program(KAVELO_NPM NAMES npm REQUIRED)
+
+set(KAVELO_UI_DIR "${PROJECT_SOURCE_DIR}/ui")
+# Each build tree builds the page into a folder of its own.
+set(KAVELO_PAGE_DIR "${PROJECT_BINARY_DIR}/ui-dist")
+set(KAVELO_UI_LOCK_MARKER "${KAVELO_UI_DIR}/node_modules/.kavelo-lock-hash")
+
+# npm ci whenever node_modules is missing or package-lock.json changed; the
+# check itself runs on every build and costs a file hash.
+add_custom_target(kavelo_ui_modules
+  COMMAND "${CMAKE_COMMAND}" -DNPM=${KAVELO_NPM} -DUI_DIR=${KAVELO_UI_DIR} -P "${PROJECT_SOURCE_DIR}/cmake/NpmInstall.cmake"
+  BYPRODUCTS "${KAVELO_UI_LOCK_MARKER}"
+  COMMENT "Checking the page's npm packages"
+  VERBATIM)
+
+file(GLOB_RECURSE _ui_sources CONFIGURE_DEPENDS
+  "${KAVELO_UI_DIR}/src/*" "${KAVELO_UI_DIR}/scripts/*")
+list(APPEND _ui_sources
+  "${KAVELO_UI_DIR}/index.html" "${KAVELO_UI_DIR}/package.json" "${KAVELO_UI_DIR}/package-lock.json"
+  "${KAVELO_UI_DIR}/tsconfig.json" "${KAVELO_UI_DIR}/vite.config.ts")
+
 set(KAVELO_PAGE_ASSETS
   /index.html text/html "${KAVELO_PAGE_DIR}/index.html"
-  /assets/plain.js text/javascript "${KAVELO_PAGE_DIR}/assets/plain.js")
+  /assets/index-CquOB-BB.css text/css "${KAVELO_PAGE_DIR}/assets/index-CquOB-BB.css"
+  /assets/index-DXk4wt30.js text/javascript "${KAVELO_PAGE_DIR}/assets/index-DXk4wt30.js")
 set(KAVELO_WINDOW_ICON "${PROJECT_SOURCE_DIR}/icons/32x32.png")
 
 set(_asset_files "")
@@ -15,6 +38,14 @@ foreach(_i RANGE 2 ${_last} 3)
   list(GET KAVELO_PAGE_ASSETS ${_i} _file)
   list(APPEND _asset_files "${_file}")
 endforeach()
+
+add_custom_command(
+  OUTPUT ${_asset_files}
+  COMMAND "${CMAKE_COMMAND}" -E env "KAVELO_UI_OUT_DIR=${KAVELO_PAGE_DIR}" "${KAVELO_NPM}" run --silent build
+  WORKING_DIRECTORY "${KAVELO_UI_DIR}"
+  DEPENDS ${_ui_sources} "${KAVELO_UI_LOCK_MARKER}" kavelo_ui_modules
+  COMMENT "Building the page"
+  VERBATIM)
 
 set(KAVELO_EMBEDDED_ASSETS_CPP "${KAVELO_GENERATED_DIR}/embedded_assets.cpp")
 add_custom_command(
