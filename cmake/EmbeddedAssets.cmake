@@ -1,24 +1,45 @@
-# Compiles the page's files, Brotli-compressed, into the executable.
-#
-# KAVELO_PAGE_DIR is the folder whose files are served ("/" + their path in
-# it); it holds index.html. A page that is itself built (ui/dist) sets
-# KAVELO_PAGE_DIR to its output folder and adds the output files, or the
-# stamp of its build step, to KAVELO_PAGE_DEPENDS before this file is
-# included. Without a built page the plain page of ui/plain is embedded.
+# Builds the page (ui/, TypeScript + React through Vite) and compiles its
+# files, Brotli-compressed, into the executable.
 add_executable(embed_assets "${PROJECT_SOURCE_DIR}/tools/embed_assets.cpp")
 target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI PkgConfig::SODIUM)
 
-if(NOT KAVELO_PAGE_DIR)
-  if(EXISTS "${PROJECT_SOURCE_DIR}/ui/dist/index.html")
-    set(KAVELO_PAGE_DIR "${PROJECT_SOURCE_DIR}/ui/dist")
-  else()
-    set(KAVELO_PAGE_DIR "${PROJECT_SOURCE_DIR}/ui/plain")
-  endif()
-endif()
-if(NOT KAVELO_PAGE_DEPENDS)
-  file(GLOB_RECURSE KAVELO_PAGE_DEPENDS CONFIGURE_DEPENDS "${KAVELO_PAGE_DIR}/*")
-endif()
+find_program(KAVELO_NODE NAMES node nodejs REQUIRED)
+find_program(KAVELO_NPM NAMES npm REQUIRED)
+
+set(KAVELO_UI_DIR "${PROJECT_SOURCE_DIR}/ui")
+# Each build tree builds the page into a folder of its own.
+set(KAVELO_PAGE_DIR "${PROJECT_BINARY_DIR}/ui-dist")
+set(KAVELO_UI_LOCK_MARKER "${KAVELO_UI_DIR}/node_modules/.kavelo-lock-hash")
+
+# npm ci whenever node_modules is missing or package-lock.json changed; the
+# check itself runs on every build and costs a file hash.
+add_custom_target(kavelo_ui_modules
+  COMMAND "${CMAKE_COMMAND}" -DNPM=${KAVELO_NPM} -DUI_DIR=${KAVELO_UI_DIR} -P "${PROJECT_SOURCE_DIR}/cmake/NpmInstall.cmake"
+  BYPRODUCTS "${KAVELO_UI_LOCK_MARKER}"
+  COMMENT "Checking the page's npm packages"
+  VERBATIM)
+
+file(GLOB_RECURSE _ui_sources CONFIGURE_DEPENDS
+  "${KAVELO_UI_DIR}/src/*" "${KAVELO_UI_DIR}/scripts/*")
+list(APPEND _ui_sources
+  "${KAVELO_UI_DIR}/index.html" "${KAVELO_UI_DIR}/package.json" "${KAVELO_UI_DIR}/package-lock.json"
+  "${KAVELO_UI_DIR}/tsconfig.json" "${KAVELO_UI_DIR}/vite.config.ts")
+
+# The three files of the build; every file of the folder is served.
+set(_asset_files
+  "${KAVELO_PAGE_DIR}/index.html"
+  "${KAVELO_PAGE_DIR}/assets/index-CquOB-BB.css"
+  "${KAVELO_PAGE_DIR}/assets/index-DXk4wt30.js")
+set(KAVELO_PAGE_DEPENDS ${_asset_files})
 set(KAVELO_WINDOW_ICON "${PROJECT_SOURCE_DIR}/icons/32x32.png")
+
+add_custom_command(
+  OUTPUT ${_asset_files}
+  COMMAND "${CMAKE_COMMAND}" -E env "KAVELO_UI_OUT_DIR=${KAVELO_PAGE_DIR}" "${KAVELO_NPM}" run --silent build
+  WORKING_DIRECTORY "${KAVELO_UI_DIR}"
+  DEPENDS ${_ui_sources} "${KAVELO_UI_LOCK_MARKER}" kavelo_ui_modules
+  COMMENT "Building the page"
+  VERBATIM)
 
 set(KAVELO_EMBEDDED_ASSETS_CPP "${KAVELO_GENERATED_DIR}/embedded_assets.cpp")
 add_custom_command(

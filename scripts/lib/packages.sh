@@ -8,8 +8,14 @@ KAVELO_BUILD_PACKAGES=(
     zlib1g-dev libbz2-dev libzstd-dev libexpat1-dev
 )
 
+# Node.js and npm build and test the page. Debian 12's own are enough; a newer
+# node already on PATH is used instead (see install_node).
+KAVELO_NODE_PACKAGES=(
+    nodejs npm
+)
+
 KAVELO_RUN_PACKAGES=(
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-inter
     ghostscript ca-certificates
 )
 
@@ -50,6 +56,19 @@ install_missing() {
         "${sudo[@]}" apt-get update
     fi
     "${sudo[@]}" apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+}
+
+# install_node: installs Debian's nodejs and npm unless a node of version 18
+# or newer and an npm are already on PATH.
+install_node() {
+    local major=""
+    if command -v node >/dev/null && command -v npm >/dev/null; then
+        major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || true)
+    fi
+    if [ -n "$major" ] && [ "$major" -ge 18 ] 2>/dev/null; then
+        return 0
+    fi
+    install_missing "${KAVELO_NODE_PACKAGES[@]}"
 }
 
 # The number of parallel build jobs.

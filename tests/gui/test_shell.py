@@ -24,8 +24,8 @@ class ShellTest(unittest.TestCase):
     def start_session(self):
         session = Program(KAVELO, self.profile.env)
         self.addCleanup(session.quit)
-        wait_for(lambda: session.execute("return document.getElementById('app-version').dataset.state") == "loaded",
-                 what="the page to load its version")
+        wait_for(lambda: session.execute("return document.querySelector('.dashboard-version') !== null"),
+                 what="the page to show its version")
         return session
 
     def test_window_and_page(self):
@@ -42,7 +42,8 @@ class ShellTest(unittest.TestCase):
         self.assertEqual(session.url(), "kavelo://localhost/index.html")
         self.assertEqual(session.execute("return document.title"), "Kavelo")
         # The page shows what it received from get_app_info through the bridge.
-        self.assertEqual(session.execute("return document.getElementById('app-version').textContent"), "Version 2.1.6")
+        self.assertEqual(session.execute("return document.querySelector('.dashboard-version').textContent"),
+                         "Version 2.1.6")
         self.assertEqual(session.invoke("get_app_info"), (True, {"name": "Kavelo", "version": "2.1.6"}))
 
     def test_bridge_rejects_with_the_answer_text(self):

@@ -1,0 +1,6 @@
+export { mapSignatureAppError } from "./mapSignatureAppError";
+export { openPdfInSignatureApp } from "./openPdfInSignatureApp";
+export { ResultPanel } from "./ResultPanel";
+export type { ResultPanelProps } from "./ResultPanel";
+export { SignatureAppDialog } from "./SignatureAppDialog";
+export type { SignatureAppDialogProps } from "./SignatureAppDialog";
