@@ -25,19 +25,13 @@ list(APPEND _ui_sources
   "${KAVELO_UI_DIR}/index.html" "${KAVELO_UI_DIR}/package.json" "${KAVELO_UI_DIR}/package-lock.json"
   "${KAVELO_UI_DIR}/tsconfig.json" "${KAVELO_UI_DIR}/vite.config.ts")
 
-set(KAVELO_PAGE_ASSETS
-  /index.html text/html "${KAVELO_PAGE_DIR}/index.html"
-  /assets/index-CquOB-BB.css text/css "${KAVELO_PAGE_DIR}/assets/index-CquOB-BB.css"
-  /assets/index-DXk4wt30.js text/javascript "${KAVELO_PAGE_DIR}/assets/index-DXk4wt30.js")
+# The three files of the build; every file of the folder is served.
+set(_asset_files
+  "${KAVELO_PAGE_DIR}/index.html"
+  "${KAVELO_PAGE_DIR}/assets/index-CquOB-BB.css"
+  "${KAVELO_PAGE_DIR}/assets/index-DXk4wt30.js")
+set(KAVELO_PAGE_DEPENDS ${_asset_files})
 set(KAVELO_WINDOW_ICON "${PROJECT_SOURCE_DIR}/icons/32x32.png")
-
-set(_asset_files "")
-list(LENGTH KAVELO_PAGE_ASSETS _count)
-math(EXPR _last "${_count} - 1")
-foreach(_i RANGE 2 ${_last} 3)
-  list(GET KAVELO_PAGE_ASSETS ${_i} _file)
-  list(APPEND _asset_files "${_file}")
-endforeach()
 
 add_custom_command(
   OUTPUT ${_asset_files}
@@ -50,8 +44,8 @@ add_custom_command(
 set(KAVELO_EMBEDDED_ASSETS_CPP "${KAVELO_GENERATED_DIR}/embedded_assets.cpp")
 add_custom_command(
   OUTPUT "${KAVELO_EMBEDDED_ASSETS_CPP}"
-  COMMAND embed_assets "${KAVELO_EMBEDDED_ASSETS_CPP}" "${KAVELO_WINDOW_ICON}" ${KAVELO_PAGE_ASSETS}
-  DEPENDS embed_assets ${_asset_files} "${KAVELO_WINDOW_ICON}"
+  COMMAND embed_assets "${KAVELO_EMBEDDED_ASSETS_CPP}" "${KAVELO_WINDOW_ICON}" "${KAVELO_PAGE_DIR}"
+  DEPENDS embed_assets ${KAVELO_PAGE_DEPENDS} "${KAVELO_WINDOW_ICON}"
   COMMENT "Embedding the page"
   VERBATIM)
 
