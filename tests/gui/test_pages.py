@@ -150,7 +150,10 @@ class PagesTest(unittest.TestCase):
         os.makedirs(self.shots, exist_ok=True)
         for mode in ("light", "dark"):
             self.page.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", mode)
-            time.sleep(0.3)
+            wait_for(lambda: self.page.execute(
+                "return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() =>"
+                " done(document.documentElement.getAttribute('data-theme')))));") == mode, what="the theme")
+            time.sleep(0.5)
             self.page.screenshot(os.path.join(self.shots, "%s-%s.png" % (name, mode)))
         self.page.execute("document.documentElement.removeAttribute('data-theme');")
 
@@ -186,6 +189,7 @@ class PagesTest(unittest.TestCase):
         # The list follows the pointer while the button is still down.
         expected = [last, listed[0], listed[1]]
         wait_for(lambda: self.rows() == expected, what="the dragged row to reach the top")
+        self.save_shots("merge-dragging")
         xdotool("mouseup", 1)
         wait_for(lambda: self.page.execute("return document.querySelector('.file-row-floating') === null"),
                  what="the floating row to go")
@@ -267,7 +271,7 @@ class PagesTest(unittest.TestCase):
                            ("Stammdaten", "Stammdaten")):
             self.page.click(nav_row(row))
             self.page.wait_heading(title)
-            self.assertTrue(self.house_shown())
+            wait_for(self.house_shown, what="the house button")
             if row == "System & Verbindungen":
                 wait_for(lambda: self.page.execute("return document.querySelectorAll('.diagnostic-row').length") == 3,
                          timeout=60, what="the three diagnostics rows")
@@ -275,7 +279,7 @@ class PagesTest(unittest.TestCase):
             if row != "Stammdaten":
                 self.page.click("//button[@aria-label='Zurück']")
                 self.page.wait_heading("Einstellungen")
-                self.assertFalse(self.house_shown())
+                wait_for(lambda: not self.house_shown(), what="the house button to go")
         self.page.click(nav_row("Notare"))
         self.page.wait_heading("Notare")
         self.save_shots("settings-notare")
@@ -294,6 +298,29 @@ class PagesTest(unittest.TestCase):
         self.page.click("//button[@aria-label='Zur Startseite']")
         wait_for(lambda: self.page.execute("return document.querySelector('.dashboard') !== null"),
                  what="the start page")
+
+    def test_update_check_on_this_platform_says_it_runs_on_windows_only(self):
+        self.open_settings()
+        row = "//div[contains(@class,'settings-row')][.//strong[normalize-space(.)='Updates']]"
+        text = "return document.evaluate(arguments[0], document, null, 9, null).singleNodeValue.textContent"
+        self.assertIn("Automatische Updatesuche ist aktuell nur unter Windows aktiv.", self.page.execute(text, row))
+        self.page.execute("document.querySelector('main').scrollTop = 10000;")
+        self.save_shots("settings-root-end")
+        self.page.click(row + "//button[normalize-space(.)='Nach Updates suchen']")
+        wait_for(lambda: self.page.execute(
+            "const d = document.querySelector('.update-overlay [role=dialog]'); return d ? d.textContent : null;"),
+            what="the update dialogue")
+        dialog = self.page.execute("return document.querySelector('.update-overlay [role=dialog]').textContent")
+        self.assertIn("Updatesuche fehlgeschlagen", dialog)
+        self.assertIn("Die Updatesuche ist aktuell nur unter Windows aktiv.", dialog)
+        self.save_shots("update-dialog")
+        self.assertEqual(self.page.execute(
+            "return document.evaluate(arguments[0], document, null, 9, null).singleNodeValue"
+            ".querySelector('code.settings-error-code').textContent", row),
+            "Die Updatesuche ist aktuell nur unter Windows aktiv.")
+        self.page.click("//div[contains(@class,'update-overlay')]" + button("Schließen"))
+        wait_for(lambda: self.page.execute("return document.querySelector('.update-overlay') === null"),
+                 what="the dialogue to close")
 
     def test_system_page_shows_its_three_rows(self):
         self.open_settings()
