@@ -14,7 +14,7 @@ KAVELO_NODE_PACKAGES=(
 )
 
 KAVELO_RUN_PACKAGES=(
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-inter
     ghostscript ca-certificates
 )
 
