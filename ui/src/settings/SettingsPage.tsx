@@ -1,12 +1,193 @@
-// Stand-in until the settings pages are built: only the overview exists.
-import { useEffect, useImperativeHandle } from "react";
-import type { SettingsPageProps } from "./types";
+// The settings: a small tree of sub-pages inside one page. Their state lives
+// here and is discarded when the page is left.
+import { useCallback, useEffect, useImperativeHandle, useRef, useState } from "react";
+import {
+  addNotar,
+  chooseSaveFolder,
+  deleteNotar,
+  getConnectivityDiagnostics,
+  getSettings,
+  updateNotar,
+} from "../frame/commands/client";
+import { commandErrorText } from "../frame/commands/errors";
+import type { DiagnosticsReport, Notar, NotarInput, Settings } from "../frame/commands/types";
+import { ContactPage } from "./ContactPage";
+import { contactEntries } from "./contacts";
+import { NotaryForm } from "./notaries/NotaryForm";
+import { emptyNotaryForm, notaryFormOf } from "./notaries/notaryForm";
+import { NotaryList } from "./notaries/NotaryList";
+import { SettingsOverview, type FolderKind } from "./SettingsOverview";
+import { NavRow, SettingsHead } from "./SettingsRows";
+import { SystemPage } from "./SystemPage";
+import type { SettingsPageProps, SettingsSubPage } from "./types";
 
-export function SettingsPage({ onNestChange, ref }: SettingsPageProps) {
-  useImperativeHandle(ref, () => ({ goBack: () => false }), []);
+const PARENT: Record<SettingsSubPage, SettingsSubPage | null> = {
+  root: null,
+  stammdaten: "root",
+  mitarbeiter: "stammdaten",
+  "mitarbeiter-form": "mitarbeiter",
+  kontakt: "root",
+  system: "root",
+};
+
+export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) {
+  const [settings, setSettings] = useState<Settings | null>(null);
+  const [report, setReport] = useState<DiagnosticsReport | null>(null);
+  const [loadingDiagnostics, setLoadingDiagnostics] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [subPage, setSubPage] = useState<SettingsSubPage>("root");
+  const [editingId, setEditingId] = useState<string | null>(null);
+  const [form, setForm] = useState<NotarInput>(emptyNotaryForm);
+  const [saving, setSaving] = useState(false);
+  const main = useRef<HTMLElement>(null);
+  const shown = useRef<SettingsSubPage>("root");
+  const nestChange = useRef(onNestChange);
+  nestChange.current = onNestChange;
+
   useEffect(() => {
-    onNestChange(false);
-    return () => onNestChange(false);
-  }, [onNestChange]);
-  return <main className="page" data-page="settings" />;
+    getSettings().then(setSettings, () => undefined); // Without them the page keeps its defaults.
+    return () => nestChange.current(false);
+  }, []);
+
+  const loadDiagnostics = useCallback(async () => {
+    setLoadingDiagnostics(true);
+    setError(null);
+    try {
+      setReport(await getConnectivityDiagnostics());
+    } catch (failure) {
+      setError(commandErrorText(failure, "Diagnose konnte nicht geladen werden."));
+    } finally {
+      setLoadingDiagnostics(false);
+    }
+  }, []);
+
+  // Every change of sub-page (and the opening on the overview): back to the
+  // top, tell App whether a sub-page is open, and check the connections
+  // afresh on each visit of the system page.
+  useEffect(() => {
+    shown.current = subPage;
+    if (main.current) main.current.scrollTop = 0;
+    nestChange.current(subPage !== "root");
+    if (subPage === "system") void loadDiagnostics();
+  }, [subPage, loadDiagnostics]);
+
+  const discardForm = () => {
+    setEditingId(null);
+    setForm(emptyNotaryForm);
+  };
+
+  const open = (page: SettingsSubPage) => {
+    setError(null);
+    setSubPage(page);
+  };
+
+  useImperativeHandle(
+    ref,
+    () => ({
+      goBack: () => {
+        setError(null);
+        const current = shown.current;
+        const parent = PARENT[current];
+        if (parent === null) return false;
+        if (current === "mitarbeiter-form") discardForm();
+        shown.current = parent;
+        setSubPage(parent);
+        return true;
+      },
+    }),
+    [],
+  );
+
+  const chooseFolderFor = async (kind: FolderKind) => {
+    setError(null);
+    try {
+      const answer = await chooseSaveFolder(kind);
+      if (answer !== null) setSettings(answer);
+    } catch (failure) {
+      setError(commandErrorText(failure, "Der Ordner konnte nicht gespeichert werden."));
+    }
+  };
+
+  const openNewNotary = () => {
+    discardForm();
+    open("mitarbeiter-form");
+  };
+
+  const openNotaryForEdit = (notar: Notar) => {
+    setEditingId(notar.id);
+    setForm(notaryFormOf(notar));
+    open("mitarbeiter-form");
+  };
+
+  const saveNotary = async () => {
+    setError(null);
+    setSaving(true);
+    try {
+      const fields: NotarInput = { ...form };
+      const answer = editingId !== null ? await updateNotar({ id: editingId, ...fields }) : await addNotar(fields);
+      setSettings(answer);
+      discardForm();
+      setSubPage("mitarbeiter");
+    } catch (failure) {
+      setError(commandErrorText(failure, "Notar konnte nicht gespeichert werden."));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const deleteCurrentNotary = async () => {
+    if (editingId === null) return;
+    setError(null);
+    try {
+      const answer = await deleteNotar(editingId);
+      setSettings(answer);
+      discardForm();
+      setSubPage("mitarbeiter");
+    } catch (failure) {
+      setError(commandErrorText(failure, "Notar konnte nicht gelöscht werden."));
+    }
+  };
+
+  return (
+    <main className="page" data-page="settings" data-subpage={subPage} ref={main}>
+      {subPage === "root" ? (
+        <SettingsOverview
+          settings={settings}
+          updater={updater}
+          onChooseFolder={(kind) => void chooseFolderFor(kind)}
+          onOpen={open}
+        />
+      ) : null}
+      {subPage === "stammdaten" ? (
+        <>
+          <SettingsHead title="Stammdaten" subtitle="Bereiche auswählen" />
+          <div className="settings-list">
+            <NavRow
+              title="Notare"
+              subtitle="Notare verwalten und für Dokumente nutzbar machen"
+              onOpen={() => open("mitarbeiter")}
+            />
+          </div>
+        </>
+      ) : null}
+      {subPage === "mitarbeiter" ? (
+        <NotaryList notaries={settings?.notaries ?? []} onAdd={openNewNotary} onEdit={openNotaryForEdit} />
+      ) : null}
+      {subPage === "mitarbeiter-form" ? (
+        <NotaryForm
+          form={form}
+          editing={editingId !== null}
+          saving={saving}
+          onChange={setForm}
+          onSave={() => void saveNotary()}
+          onDelete={() => void deleteCurrentNotary()}
+        />
+      ) : null}
+      {subPage === "kontakt" ? <ContactPage entries={contactEntries} /> : null}
+      {subPage === "system" ? (
+        <SystemPage report={report} loading={loadingDiagnostics} onReload={() => void loadDiagnostics()} />
+      ) : null}
+      {error !== null ? <p className="error-message">{error}</p> : null}
+    </main>
+  );
 }

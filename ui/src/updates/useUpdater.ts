@@ -1,25 +1,42 @@
-// Stand-in for the update service until it is built: it holds the version
-// and never looks for updates.
-import { useMemo } from "react";
+// The update service as App holds it: one instance for the whole run, with
+// the silent check right after the page was first shown.
+import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
 import { isWindowsPlatform } from "../frame/commands/platform";
+import { invoke } from "../frame/shell/bridge";
+import { checkUpdate, closeResource, downloadUpdate, installUpdate } from "../frame/shell/updater";
 import type { Updater } from "./types";
+import { UpdateService, type UpdaterShell } from "./updateService";
 
-const nothing = () => undefined;
+export const shellUpdater: UpdaterShell = {
+  check: checkUpdate,
+  download: downloadUpdate,
+  install: installUpdate,
+  close: closeResource,
+  restart: () => invoke<null>("restart_app"),
+};
 
-export function useUpdater(currentVersion: string | null): Updater {
+export function useUpdater(currentVersion: string | null, shell: UpdaterShell = shellUpdater): Updater {
+  const service = useRef<UpdateService | null>(null);
+  if (service.current === null) service.current = new UpdateService(shell, isWindowsPlatform(), currentVersion);
+  const current = service.current;
+  const state = useSyncExternalStore(current.subscribe, current.getState);
+
+  useEffect(() => {
+    current.setCurrentVersion(currentVersion);
+  }, [current, currentVersion]);
+
+  useEffect(() => {
+    current.startSilentCheck();
+    return () => current.dispose();
+  }, [current]);
+
   return useMemo<Updater>(
     () => ({
-      supported: isWindowsPlatform(),
-      status: "idle",
-      currentVersion,
-      nextVersion: null,
-      error: null,
-      progress: null,
-      lastCheckWasManual: false,
-      checkForUpdates: nothing,
-      installUpdate: nothing,
-      dismissUpdate: nothing,
+      ...state,
+      checkForUpdates: (manual = false) => void current.checkForUpdates(manual),
+      installUpdate: () => void current.installUpdate(),
+      dismissUpdate: current.dismissUpdate,
     }),
-    [currentVersion],
+    [state, current],
   );
 }

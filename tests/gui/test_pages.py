@@ -1,0 +1,398 @@
+"""The merge page and the settings pages in the real program under Xvfb:
+native dialogs driven with xdotool, rows reordered with real pointer moves,
+files dropped from another window, settings.json checked after each change.
+
+Run as: test_pages.py PATH_TO_KAVELO (inside an X display). With
+KAVELO_SCREENSHOT_DIR set, the pages are also saved there as PNG files,
+light and dark."""
+
+import base64
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, UserProfile, WebDriver, free_port, wait_for, wait_for_x_window, xdotool  # noqa: E402
+
+KAVELO = None
+APP_FOLDER = "at.kavelo.kanzlei.app.v11"
+
+
+def make_pdf(path, text):
+    """A one-page PDF that says text, written by Ghostscript."""
+    subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o", path, "-c",
+                    "/Helvetica findfont 24 scalefont setfont 72 720 moveto (%s) show showpage" % text],
+                   check=True, timeout=60)
+
+
+class Page(WebDriver):
+    """The WebDriver session with element clicks, typing and screenshots."""
+
+    def find(self, xpath):
+        found = self._request("POST", "/session/%s/element" % self.session, {"using": "xpath", "value": xpath})
+        return list(found.values())[0]
+
+    def click(self, xpath):
+        element = wait_for(lambda: self._try_find(xpath), what=xpath)
+        self._request("POST", "/session/%s/element/%s/click" % (self.session, element), {})
+
+    def type_into(self, xpath, text):
+        element = self.find(xpath)
+        self._request("POST", "/session/%s/element/%s/clear" % (self.session, element), {})
+        self._request("POST", "/session/%s/element/%s/value" % (self.session, element), {"text": text})
+
+    def _try_find(self, xpath):
+        try:
+            return self.find(xpath)
+        except Exception:
+            return None
+
+    def heading(self):
+        return self.execute("const h = document.querySelector('main h1'); return h ? h.textContent : null;")
+
+    def wait_heading(self, text):
+        wait_for(lambda: self.heading() == text, what="the heading " + text)
+
+    def error_text(self):
+        return self.execute("const e = document.querySelector('.error-message'); return e ? e.textContent : null;")
+
+    def screenshot(self, path):
+        with open(path, "wb") as out:
+            out.write(base64.b64decode(self._request("GET", "/session/%s/screenshot" % self.session)))
+
+
+def button(text):
+    return "//button[normalize-space(.)='%s']" % text
+
+
+def nav_row(title):
+    return "//button[contains(@class,'settings-nav-row')][.//strong[normalize-space(.)='%s']]" % title
+
+
+class PagesTest(unittest.TestCase):
+    def setUp(self):
+        self.desktop = Desktop()
+        self.profile = UserProfile()
+        self.addCleanup(self.profile.remove)
+        # The default save folder of a new settings file.
+        os.makedirs(os.path.join(self.profile.root, "Downloads"))
+        self.files = tempfile.mkdtemp(prefix="kavelo-pages-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", self.files]))
+        # No network here: the diagnostics ask a closed port on this machine.
+        env = dict(self.profile.env, KAVELO_TEST_UPDATE_BASE_URL="http://127.0.0.1:%d" % free_port())
+        self.page = Page(KAVELO, env)
+        self.addCleanup(self.page.quit)
+        wait_for(lambda: self.page.execute("return document.querySelector('.module-tile') !== null"),
+                 what="the start page")
+        self.window = self.desktop.wait_for_window("Kavelo", pid=self.page.browser_pid())
+        self.shots = os.environ.get("KAVELO_SCREENSHOT_DIR")
+
+    def settings_json(self):
+        path = os.path.join(self.profile.env["XDG_DATA_HOME"], APP_FOLDER, "settings.json")
+        with open(path, encoding="utf-8") as data:
+            return json.load(data)
+
+    def folder(self, name, pdfs=()):
+        path = os.path.join(self.files, name)
+        os.makedirs(path)
+        for text in pdfs:
+            make_pdf(os.path.join(path, text.replace(" ", "_") + ".pdf"), text)
+        return path
+
+    def in_dialog(self, title, *steps):
+        """Focuses the native dialog of that title and runs the key steps:
+        ("type", text), ("key", name), or ("key-if-open", name): a key pressed
+        only when the dialog is still open."""
+        dialog = wait_for_x_window(title)
+        time.sleep(0.8)
+        xdotool("windowfocus", "--sync", dialog)
+        for kind, value in steps:
+            if kind == "key-if-open":
+                time.sleep(0.7)
+                if self._window_shown(title):
+                    xdotool("key", value)
+            elif kind == "type":
+                xdotool("type", "--delay", "15", value)
+            else:
+                xdotool("key", value)
+            time.sleep(0.5)
+        wait_for(lambda: not self._window_shown(title), what="the dialog " + title + " to close")
+
+    def _window_shown(self, title):
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                                capture_output=True, text=True)
+        return result.stdout.strip() != ""
+
+    def choose_all_pdfs_in(self, folder):
+        # Delete drops what the location entry completes on its own.
+        self.in_dialog("PDF-Dateien auswählen", ("key", "ctrl+l"), ("type", folder + "/"), ("key", "Delete"),
+                       ("key", "Return"), ("key", "ctrl+a"), ("key", "Return"))
+
+    def rows(self):
+        return self.page.execute(
+            "return Array.from(document.querySelectorAll('.file-list .file-row')).map((r) => r.dataset.filePath);")
+
+    def screen_point(self, selector, where="center"):
+        box = self.page.execute("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                                "return [r.left, r.top, r.width, r.height];", selector)
+        origin = self.desktop.geometry(self.window)
+        x = origin["x"] + box[0] + box[2] / 2
+        y = origin["y"] + box[1] + (box[3] / 2 if where == "center" else 4)
+        return int(x), int(y)
+
+    def save_shots(self, name):
+        if not self.shots:
+            return
+        os.makedirs(self.shots, exist_ok=True)
+        for mode in ("light", "dark"):
+            self.page.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", mode)
+            wait_for(lambda: self.page.execute(
+                "return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() =>"
+                " done(document.documentElement.getAttribute('data-theme')))));") == mode, what="the theme")
+            time.sleep(0.5)
+            self.page.screenshot(os.path.join(self.shots, "%s-%s.png" % (name, mode)))
+        self.page.execute("document.documentElement.removeAttribute('data-theme');")
+
+    # ------------------------------------------------------------------ merge
+
+    def test_merge_three_pdfs_in_an_order_set_with_the_pointer(self):
+        sources = self.folder("quellen", ["Seite Eins", "Seite Zwei", "Seite Drei"])
+        output = self.folder("ausgabe")
+        self.page.click("//button[.//span[normalize-space(.)='PDFs zusammenführen']]")
+        self.page.wait_heading("PDFs zusammenführen")
+        self.page.click("//button[contains(@class,'empty-dropzone')]")
+        self.choose_all_pdfs_in(sources)
+        eins, zwei, drei = (os.path.join(sources, n) for n in ("Seite_Eins.pdf", "Seite_Zwei.pdf", "Seite_Drei.pdf"))
+        wait_for(lambda: sorted(self.rows() or []) == sorted([eins, zwei, drei]), what="three rows")
+        self.assertEqual(self.page.execute("return document.querySelector('.page-head p').textContent"), "3 PDFs")
+        listed = self.rows()
+
+        # Drag the last row to the top with real pointer moves.
+        last = listed[2]
+        grip = '.file-row[data-file-path="%s"] .file-drag-handle' % last
+        first_row = '.file-row[data-file-path="%s"]' % listed[0]
+        x, y = self.screen_point(grip)
+        _, top = self.screen_point(first_row, where="top")
+        xdotool("mousemove", "--sync", x, y)
+        xdotool("mousedown", 1)
+        for step in range(1, 11):
+            xdotool("mousemove", "--sync", x + step, y + (top - y) * step // 10)
+            time.sleep(0.05)
+        wait_for(lambda: self.page.execute("return document.querySelector('body > .file-row-floating') !== null"),
+                 what="the floating row")
+        self.assertEqual(self.page.execute(
+            "return document.querySelector('.file-row.is-drag-placeholder').dataset.filePath"), last)
+        # The list follows the pointer while the button is still down.
+        expected = [last, listed[0], listed[1]]
+        wait_for(lambda: self.rows() == expected, what="the dragged row to reach the top")
+        self.save_shots("merge-dragging")
+        xdotool("mouseup", 1)
+        wait_for(lambda: self.page.execute("return document.querySelector('.file-row-floating') === null"),
+                 what="the floating row to go")
+        self.assertEqual(self.rows(), expected)
+
+        self.page.click(button("Nur zusammenführen"))
+        target = os.path.join(output, "akt.pdf")
+        self.in_dialog("PDF speichern", ("key", "ctrl+a"), ("type", target), ("key", "Delete"),
+                       ("key", "Return"))
+        wait_for(lambda: self.page.execute("return document.querySelector('.result-panel') !== null"), timeout=120,
+                 what="the result")
+        self.assertIsNone(self.page.error_text())
+        self.assertIn("PDFs wurden zusammengeführt", self.page.execute(
+            "return document.querySelector('.result-panel').textContent"))
+        text = subprocess.run(["pdftotext", "-layout", target, "-"], capture_output=True, text=True, check=True).stdout
+        pages = [page.strip() for page in text.split("\f") if page.strip()]
+        names = {eins: "Seite Eins", zwei: "Seite Zwei", drei: "Seite Drei"}
+        self.assertEqual(pages, [names[path] for path in expected])
+        # The list stays for another merge.
+        self.assertEqual(self.rows(), expected)
+
+    def test_pdfs_dropped_onto_the_window_are_added(self):
+        folder = self.folder("drop", ["Anlage A", "Anlage B"])
+        note = os.path.join(folder, "notiz.txt")
+        with open(note, "w") as text:
+            text.write("kein PDF")
+        self.page.click("//button[.//span[normalize-space(.)='PDFs zusammenführen']]")
+        self.page.wait_heading("PDFs zusammenführen")
+        pdfs = [os.path.join(folder, "Anlage_A.pdf"), os.path.join(folder, "Anlage_B.pdf")]
+        origin = self.desktop.geometry(self.window)
+        source = subprocess.Popen(["/usr/bin/python3", "-W", "ignore",
+                                   os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf_drag_source.py"),
+                                   "Dateiquelle", "10", "10"] + pdfs + [note],
+                                  stdout=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: (source.terminate(), source.wait(timeout=10)))
+        self.assertEqual(source.stdout.readline().strip(), "ready")
+        wait_for_x_window("Dateiquelle")
+        time.sleep(0.5)
+        xdotool("mousemove", "--sync", 80, 80)
+        xdotool("mousedown", 1)
+        target_x, target_y = origin["x"] + 560, origin["y"] + 500
+        for step in range(1, 16):
+            xdotool("mousemove", "--sync", 80 + (target_x - 80) * step // 15, 80 + (target_y - 80) * step // 15)
+            time.sleep(0.05)
+        wait_for(lambda: self.page.execute("return document.querySelector('.work-surface.is-dragging') !== null"),
+                 what="the highlight while files are over the window")
+        xdotool("mouseup", 1)
+        wait_for(lambda: self.rows() == pdfs, what="the dropped PDFs")
+        self.assertIsNone(self.page.error_text())
+        self.assertFalse(self.page.execute("return document.querySelector('.work-surface.is-dragging') !== null"))
+        self.assertEqual(self.page.execute("return document.querySelector('.page-head p').textContent"), "2 PDFs")
+
+    def test_screenshots_of_the_merge_page_with_four_files(self):
+        if not self.shots:
+            self.skipTest("KAVELO_SCREENSHOT_DIR is not set")
+        folder = self.folder("vier", ["Kaufvertrag", "Grundbuchsauszug", "Vollmacht", "Meldezettel mit langem Namen"])
+        self.page.click("//button[.//span[normalize-space(.)='PDFs zusammenführen']]")
+        self.page.click(button("PDF auswählen"))
+        self.choose_all_pdfs_in(folder)
+        wait_for(lambda: len(self.rows() or []) == 4, what="four rows")
+        self.save_shots("merge-four")
+
+    # --------------------------------------------------------------- settings
+
+    def open_settings(self):
+        self.page.click("//button[@aria-label='Einstellungen']")
+        self.page.wait_heading("Einstellungen")
+        wait_for(lambda: "Wird geladen…" not in self.page.execute("return document.querySelector('main').textContent"),
+                 what="the settings")
+
+    def house_shown(self):
+        return self.page.execute("return document.querySelector('[aria-label=\"Zur Startseite\"]') !== null")
+
+    def test_every_settings_sub_page_opens_and_goes_back(self):
+        self.open_settings()
+        self.assertFalse(self.house_shown())
+        self.save_shots("settings-root")
+        for row, title in (("Kontakt", "Kontakt"), ("System & Verbindungen", "System & Verbindungen"),
+                           ("Stammdaten", "Stammdaten")):
+            self.page.click(nav_row(row))
+            self.page.wait_heading(title)
+            wait_for(self.house_shown, what="the house button")
+            if row == "System & Verbindungen":
+                wait_for(lambda: self.page.execute("return document.querySelectorAll('.diagnostic-row').length") == 3,
+                         timeout=60, what="the three diagnostics rows")
+            self.save_shots("settings-" + row.split(" ")[0].lower())
+            if row != "Stammdaten":
+                self.page.click("//button[@aria-label='Zurück']")
+                self.page.wait_heading("Einstellungen")
+                wait_for(lambda: not self.house_shown(), what="the house button to go")
+        self.page.click(nav_row("Notare"))
+        self.page.wait_heading("Notare")
+        self.save_shots("settings-notare")
+        self.page.click("//button[@aria-label='Notar anlegen']")
+        self.page.wait_heading("Notar anlegen")
+        self.save_shots("settings-notar-form")
+        for title in ("Notare", "Stammdaten", "Einstellungen"):
+            self.page.click("//button[@aria-label='Zurück']")
+            self.page.wait_heading(title)
+        self.page.click("//button[@aria-label='Zurück']")
+        wait_for(lambda: self.page.execute("return document.querySelector('.dashboard') !== null"),
+                 what="the start page")
+        # The house button leaves the settings from a sub-page at once.
+        self.open_settings()
+        self.page.click(nav_row("Stammdaten"))
+        self.page.click("//button[@aria-label='Zur Startseite']")
+        wait_for(lambda: self.page.execute("return document.querySelector('.dashboard') !== null"),
+                 what="the start page")
+
+    def test_update_check_on_this_platform_says_it_runs_on_windows_only(self):
+        self.open_settings()
+        row = "//div[contains(@class,'settings-row')][.//strong[normalize-space(.)='Updates']]"
+        text = "return document.evaluate(arguments[0], document, null, 9, null).singleNodeValue.textContent"
+        self.assertIn("Automatische Updatesuche ist aktuell nur unter Windows aktiv.", self.page.execute(text, row))
+        self.page.execute("document.querySelector('main').scrollTop = 10000;")
+        self.save_shots("settings-root-end")
+        self.page.click(row + "//button[normalize-space(.)='Nach Updates suchen']")
+        wait_for(lambda: self.page.execute(
+            "const d = document.querySelector('.update-overlay [role=dialog]'); return d ? d.textContent : null;"),
+            what="the update dialogue")
+        dialog = self.page.execute("return document.querySelector('.update-overlay [role=dialog]').textContent")
+        self.assertIn("Updatesuche fehlgeschlagen", dialog)
+        self.assertIn("Die Updatesuche ist aktuell nur unter Windows aktiv.", dialog)
+        self.save_shots("update-dialog")
+        self.assertEqual(self.page.execute(
+            "return document.evaluate(arguments[0], document, null, 9, null).singleNodeValue"
+            ".querySelector('code.settings-error-code').textContent", row),
+            "Die Updatesuche ist aktuell nur unter Windows aktiv.")
+        self.page.click("//div[contains(@class,'update-overlay')]" + button("Schließen"))
+        wait_for(lambda: self.page.execute("return document.querySelector('.update-overlay') === null"),
+                 what="the dialogue to close")
+
+    def test_system_page_shows_its_three_rows(self):
+        self.open_settings()
+        self.page.click(nav_row("System & Verbindungen"))
+        wait_for(lambda: self.page.execute("return document.querySelectorAll('.diagnostic-row').length") == 3,
+                 timeout=60, what="the diagnostics")
+        rows = self.page.execute(
+            "return Array.from(document.querySelectorAll('.diagnostic-row')).map((r) => ["
+            "r.dataset.checkId, r.querySelector('strong').textContent, r.querySelector(':scope > div > span').textContent,"
+            "r.querySelector('.status-dot').className]);")
+        self.assertEqual([row[:2] for row in rows],
+                         [["internet", "Internet"], ["pdfA", "PDF/A-Konverter"], ["updates", "Software-Updates"]])
+        for network_row in (rows[0], rows[2]):
+            self.assertTrue(network_row[2].startswith("Nicht erreichbar · "), network_row[2])
+            self.assertEqual(network_row[3], "status-dot status-dot-error")
+        self.assertTrue(rows[1][2].startswith("Ghostscript gefunden: "), rows[1][2])
+        footnote = self.page.execute(
+            "return document.querySelector('.diagnostics-footnote').textContent")
+        self.assertRegex(footnote, r"^Zuletzt geprüft\d{1,2}\.\d{1,2}\.\d{4}, \d{2}:\d{2}:\d{2}$")
+
+    def test_a_save_folder_is_changed_through_the_folder_dialog(self):
+        chosen = self.folder("zusammengefuehrt")
+        self.open_settings()
+        row = "//div[contains(@class,'settings-row')][.//strong[normalize-space(.)='PDFs zusammenführen']]"
+        self.page.click(row + "//button[normalize-space(.)='Auswählen']")
+        # Alt+Home leaves the list of recent files, where no folder can be chosen.
+        self.in_dialog("Speicherordner auswählen", ("key", "alt+Home"), ("key", "ctrl+l"), ("type", chosen),
+                       ("key", "Delete"), ("key", "Return"),
+                       # A folder typed in may first be entered; the next Return chooses it.
+                       ("key-if-open", "Return"))
+        wait_for(lambda: self.settings_json().get("pdfMergeSaveDir") == chosen, what="the folder in settings.json")
+        wait_for(lambda: self.page.execute("return document.evaluate(arguments[0], document, null, 9, null)"
+                                           ".singleNodeValue.querySelector('code').textContent", row) == chosen,
+                 what="the folder on the page")
+        self.assertIsNone(self.page.error_text())
+
+    def test_a_notary_is_created_edited_and_deleted(self):
+        self.open_settings()
+        before = [notar["id"] for notar in self.settings_json().get("notaries", [])]
+        self.page.click(nav_row("Stammdaten"))
+        self.page.click(nav_row("Notare"))
+        self.page.wait_heading("Notare")
+        self.page.click("//button[@aria-label='Notar anlegen']")
+        self.page.wait_heading("Notar anlegen")
+        self.page.type_into("//label[.//span[starts-with(normalize-space(.),'Titel')]]//input", "Mag.")
+        self.page.type_into("//label[.//span[starts-with(normalize-space(.),'Vorname')]]//input", "Eva")
+        self.page.type_into("//label[.//span[starts-with(normalize-space(.),'Nachname')]]//input", "Huber")
+        self.page.type_into("//label[.//span[starts-with(normalize-space(.),'Nachgestellter')]]//input", "LL.M.")
+        self.page.click(button("Anlegen"))
+        self.page.wait_heading("Notare")
+        created = [n for n in self.settings_json()["notaries"] if n["id"] not in before]
+        self.assertEqual(len(created), 1)
+        self.assertEqual({k: created[0][k] for k in ("titel", "vorname", "nachname", "zusatz", "isSubstitute")},
+                         {"titel": "Mag.", "vorname": "Eva", "nachname": "Huber", "zusatz": "LL.M.",
+                          "isSubstitute": False})
+        notary_id = created[0]["id"]
+
+        self.page.click(nav_row("Mag. Eva Huber, LL.M."))
+        self.page.wait_heading("Notar bearbeiten")
+        self.page.type_into("//label[.//span[starts-with(normalize-space(.),'Nachname')]]//input", "Huber-Lang")
+        self.page.click(button("Änderungen speichern"))
+        self.page.wait_heading("Notare")
+        stored = {n["id"]: n for n in self.settings_json()["notaries"]}
+        self.assertEqual(stored[notary_id]["nachname"], "Huber-Lang")
+
+        self.page.click(nav_row("Mag. Eva Huber-Lang, LL.M."))
+        self.page.click(button("Löschen"))
+        self.page.wait_heading("Notare")
+        self.assertNotIn(notary_id, [n["id"] for n in self.settings_json()["notaries"]])
+        self.assertEqual([n["id"] for n in self.settings_json()["notaries"]], before)
+
+
+if __name__ == "__main__":
+    KAVELO = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

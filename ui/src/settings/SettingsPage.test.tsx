@@ -1,0 +1,335 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { createRef } from "react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { DiagnosticsReport, Notar, Settings } from "../frame/commands/types";
+import { installTestBridge, removeTestBridge, type BridgeHandler } from "../frame/shell/testBridge";
+import { ThemeProvider } from "../theme";
+import type { Updater } from "../updates/types";
+import { contactEntries } from "./contacts";
+import { SettingsPage } from "./SettingsPage";
+import type { SettingsHandle } from "./types";
+
+// Clicking through whole pages takes a while on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+
+afterEach(() => {
+  removeTestBridge();
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+const anna: Notar = {
+  id: "n1",
+  titel: "Dr.",
+  vorname: "Anna",
+  nachname: "Berger",
+  zusatz: "",
+  isSubstitute: false,
+  substitutesFor: [],
+};
+
+function settingsWith(change: Partial<Settings> = {}): Settings {
+  return {
+    defaultSaveDir: "/home/kanzlei/Downloads",
+    pdfTextSaveDir: "/home/kanzlei/Text",
+    pdfMergeSaveDir: "/home/kanzlei/Merge",
+    documentSaveDir: "/home/kanzlei/Vertraege",
+    notaries: [anna],
+    notaryDefaultsRemoved: true,
+    coreNotariesSeeded: true,
+    relations: [],
+    integrations: { pdfTextSignatureApp: "cyberdocGenius", documentTextProfile: "kanzleiRoles" },
+    ...change,
+  };
+}
+
+const idleUpdater: Updater = {
+  supported: false,
+  status: "idle",
+  currentVersion: "2.1.6",
+  nextVersion: null,
+  error: null,
+  progress: null,
+  lastCheckWasManual: false,
+  checkForUpdates: vi.fn(),
+  installUpdate: vi.fn(),
+  dismissUpdate: vi.fn(),
+};
+
+const report: DiagnosticsReport = {
+  checkedAt: "2025-01-05T13:03:09Z",
+  checks: [
+    { id: "internet", label: "Internet", status: "error", message: "Nicht erreichbar · Could not resolve host", latencyMs: 3 },
+    { id: "pdfA", label: "PDF/A-Konverter", status: "ok", message: "Ghostscript gefunden: /usr/bin/gs (v10.0.0)", latencyMs: null },
+    { id: "updates", label: "Software-Updates", status: "unknown", message: "?", latencyMs: null },
+  ],
+};
+
+function renderSettings(handler: BridgeHandler, updater: Updater = idleUpdater) {
+  const bridge = installTestBridge(handler);
+  const handle = createRef<SettingsHandle>();
+  const nest = vi.fn();
+  const view = render(
+    <ThemeProvider>
+      <SettingsPage ref={handle} updater={updater} onNestChange={nest} />
+    </ThemeProvider>,
+  );
+  const back = () => {
+    let moved = false;
+    act(() => {
+      moved = handle.current!.goBack();
+    });
+    return moved;
+  };
+  return { bridge, nest, back, view };
+}
+
+const heading = () => screen.getByRole("heading", { level: 1 }).textContent;
+
+describe("SettingsPage", () => {
+  it("walks the sub-pages and back, telling App whether a sub-page is open", async () => {
+    const user = userEvent.setup({ delay: null });
+    const { nest, back, bridge, view } = renderSettings((name) => (name === "get_settings" ? settingsWith() : report));
+    expect(nest.mock.calls).toEqual([[false]]);
+    expect(heading()).toBe("Einstellungen");
+    const main = view.container.querySelector("main")!;
+
+    for (const [row, title] of [
+      ["Kontakt", "Kontakt"],
+      ["System & Verbindungen", "System & Verbindungen"],
+      ["Stammdaten", "Stammdaten"],
+    ]) {
+      main.scrollTop = 300;
+      await user.click(screen.getByRole("button", { name: new RegExp(`^${row}`) }));
+      expect(heading()).toBe(title);
+      expect(main.scrollTop).toBe(0);
+      if (row !== "Stammdaten") {
+        expect(back()).toBe(true);
+        expect(heading()).toBe("Einstellungen");
+      }
+    }
+    await user.click(screen.getByRole("button", { name: /^Notare/ }));
+    expect(heading()).toBe("Notare");
+    await user.click(screen.getByRole("button", { name: "Dr. Anna Berger" }));
+    expect(heading()).toBe("Notar bearbeiten");
+    expect(back()).toBe(true);
+    expect(heading()).toBe("Notare");
+    expect(back()).toBe(true);
+    expect(back()).toBe(true);
+    expect(heading()).toBe("Einstellungen");
+    expect(back()).toBe(false);
+    expect(heading()).toBe("Einstellungen");
+    expect(nest.mock.calls.map(([nested]) => nested)).toEqual([
+      false, true, false, true, false, true, true, true, true, true, false,
+    ]);
+    expect(bridge.callNames().filter((name) => name === "get_connectivity_diagnostics")).toHaveLength(1);
+    view.unmount();
+    expect(nest).toHaveBeenLastCalledWith(false);
+  });
+
+  it("shows the folders, loading text before the settings, and changes one through the folder dialog", async () => {
+    const user = userEvent.setup({ delay: null });
+    let answerSettings: (value: Settings) => void = () => undefined;
+    const { bridge } = renderSettings((name, args) => {
+      if (name === "get_settings") return new Promise<Settings>((resolve) => (answerSettings = resolve));
+      if (name === "plugin:dialog|open") return args.options && (bridge.calls.length > 3 ? null : "/srv/akten");
+      if (name === "set_save_dir") return settingsWith({ pdfMergeSaveDir: String(args.path) });
+      throw `unexpected ${name}`;
+    });
+    expect(screen.getAllByText("Wird geladen…")).toHaveLength(3);
+    await act(async () => answerSettings(settingsWith()));
+    expect(screen.getByText("/home/kanzlei/Merge")).toBeInTheDocument();
+
+    const mergeRow = screen.getByText("PDFs zusammenführen").closest(".settings-row") as HTMLElement;
+    await user.click(within(mergeRow).getByRole("button", { name: "Auswählen" }));
+    expect(within(mergeRow).getByText("/srv/akten")).toBeInTheDocument();
+    expect(bridge.calls.slice(1)).toEqual([
+      { name: "plugin:dialog|open", args: { options: { title: "Speicherordner auswählen", directory: true, multiple: false } } },
+      { name: "set_save_dir", args: { kind: "pdfMerge", path: "/srv/akten" } },
+    ]);
+    // Cancelled: nothing changes, no command, no message.
+    await user.click(within(mergeRow).getByRole("button", { name: "Auswählen" }));
+    expect(bridge.callNames().filter((name) => name === "set_save_dir")).toHaveLength(1);
+    expect(within(mergeRow).getByText("/srv/akten")).toBeInTheDocument();
+    expect(document.querySelector(".error-message")).toBeNull();
+  });
+
+  it("shows the folder check's sentence and keeps the old path", async () => {
+    const user = userEvent.setup({ delay: null });
+    renderSettings((name) => {
+      if (name === "get_settings") return settingsWith();
+      if (name === "plugin:dialog|open") return "/root/geheim";
+      throw "Der Ordner ist nicht beschreibbar: /root/geheim";
+    });
+    await screen.findByText("/home/kanzlei/Text");
+    const row = screen.getByText("PDF mit Text").closest(".settings-row") as HTMLElement;
+    await user.click(within(row).getByRole("button", { name: "Auswählen" }));
+    expect(screen.getByText("Der Ordner ist nicht beschreibbar: /root/geheim")).toHaveClass("error-message");
+    expect(within(row).getByText("/home/kanzlei/Text")).toBeInTheDocument();
+  });
+
+  it("changes the theme at once and offers the update check", async () => {
+    const user = userEvent.setup({ delay: null });
+    const updater = { ...idleUpdater, supported: true, status: "error" as const, error: "Keine Verbindung", checkForUpdates: vi.fn() };
+    renderSettings(() => settingsWith(), updater);
+    await user.selectOptions(screen.getByRole("combobox", { name: "Theme auswählen" }), "dark");
+    expect(document.documentElement).toHaveAttribute("data-theme", "dark");
+    const row = screen.getByText("Updates").closest(".settings-row") as HTMLElement;
+    expect(within(row).getByText("Die Updatesuche konnte nicht abgeschlossen werden.")).toBeInTheDocument();
+    expect(within(row).getByText("Keine Verbindung")).toHaveClass("settings-error-code");
+    await user.click(within(row).getByRole("button", { name: "Nach Updates suchen" }));
+    expect(updater.checkForUpdates).toHaveBeenCalledWith(true);
+  });
+
+  it.each(["checking", "downloading", "installing"] as const)("disables the update button while %s", (status) => {
+    renderSettings(() => settingsWith(), { ...idleUpdater, supported: true, status });
+    expect(screen.getByRole("button", { name: "Nach Updates suchen" })).toBeDisabled();
+  });
+
+  it("runs the diagnostics on every visit and keeps the earlier report while reloading", async () => {
+    const user = userEvent.setup({ delay: null });
+    let answer: (value: DiagnosticsReport) => void = () => undefined;
+    const { back } = renderSettings((name) =>
+      name === "get_settings" ? settingsWith() : new Promise<DiagnosticsReport>((resolve) => (answer = resolve)),
+    );
+    await user.click(screen.getByRole("button", { name: /^System & Verbindungen/ }));
+    expect(screen.getByText("Diagnose läuft…")).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Aktualisieren" })).toBeDisabled();
+    await act(async () => answer(report));
+    const rows = Array.from(document.querySelectorAll(".diagnostic-row")).map((row) => row.getAttribute("data-check-id"));
+    expect(rows).toEqual(["internet", "pdfA", "updates"]);
+    const unknownDot = document.querySelector('[data-check-id="updates"] .status-dot');
+    expect(unknownDot).toHaveClass("status-dot-unknown");
+    expect(unknownDot).toHaveAttribute("title", "Unbekannt");
+    expect(screen.getByText("Zuletzt geprüft")).toBeInTheDocument();
+    const legend = document.querySelector(".diagnostics-legend")!;
+    expect(legend.textContent).toBe(" OK Eingeschränkt Fehler");
+
+    back();
+    await user.click(screen.getByRole("button", { name: /^System & Verbindungen/ }));
+    // The second run is under way; the page shows no stale loading row.
+    expect(screen.getByRole("button", { name: "Aktualisieren" })).toBeDisabled();
+    await act(async () => answer({ checkedAt: "", checks: [] }));
+    expect(document.querySelectorAll(".diagnostic-row")).toHaveLength(0);
+    expect(screen.getByText("—")).toBeInTheDocument();
+  });
+
+  it("copies an address and shows the toast for two seconds", async () => {
+    vi.useFakeTimers();
+    const writeText = vi.fn(() => Promise.resolve());
+    vi.stubGlobal("navigator", { ...navigator, language: "de-AT", clipboard: { writeText } });
+    renderSettings(() => settingsWith());
+    fireEvent.click(screen.getByRole("button", { name: /^Kontakt/ }));
+    const first = contactEntries[0];
+    const button = screen.getByRole("button", { name: `${first.email} kopieren` });
+    expect(button).toHaveAttribute("title", "In die Zwischenablage kopiert");
+    expect(document.querySelectorAll(".contact-list .settings-row")).toHaveLength(contactEntries.length);
+    await act(async () => {
+      fireEvent.click(button);
+    });
+    expect(writeText).toHaveBeenCalledWith(first.email);
+    expect(screen.getByRole("status")).toHaveTextContent("In die Zwischenablage kopiert");
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1999);
+    });
+    expect(screen.queryByRole("status")).not.toBeNull();
+    await act(async () => {
+      await vi.advanceTimersByTimeAsync(1);
+    });
+    expect(screen.queryByRole("status")).toBeNull();
+  });
+});
+
+describe("notary management", () => {
+  function notaryBackend(initial: Notar[]) {
+    let notaries = [...initial];
+    return (name: string, args: Record<string, unknown>) => {
+      if (name === "get_settings") return settingsWith({ notaries });
+      if (name === "add_notar") {
+        const input = args.notar as Omit<Notar, "id">;
+        if (input.isSubstitute && !notaries.some((n) => !n.isSubstitute))
+          throw "Bitte ordnen Sie dem Substituten mindestens einen vorhandenen normalen Notar zu.";
+        notaries = [...notaries, { id: `n${notaries.length + 2}`, ...input }];
+        return settingsWith({ notaries });
+      }
+      if (name === "update_notar") {
+        const notar = args.notar as Notar;
+        notaries = notaries.map((n) => (n.id === notar.id ? notar : n));
+        return settingsWith({ notaries });
+      }
+      if (name === "delete_notar") {
+        notaries = notaries.filter((n) => n.id !== args.id);
+        return settingsWith({ notaries });
+      }
+      throw `unexpected ${name}`;
+    };
+  }
+
+  async function openList(user: ReturnType<typeof userEvent.setup>) {
+    await user.click(screen.getByRole("button", { name: /^Stammdaten/ }));
+    await user.click(screen.getByRole("button", { name: /^Notare/ }));
+  }
+
+  it("creates a notary from an empty list; the last name decides whether it can be saved", async () => {
+    const user = userEvent.setup({ delay: null });
+    const { bridge } = renderSettings(notaryBackend([]));
+    await openList(user);
+    expect(screen.getByText("Keine Notare vorhanden")).toBeInTheDocument();
+    await user.click(screen.getByRole("button", { name: "Notar anlegen" }));
+    expect(heading()).toBe("Notar anlegen");
+    const create = screen.getByRole("button", { name: "Anlegen" });
+    expect(create).toBeDisabled();
+    expect(screen.queryByRole("button", { name: "Löschen" })).toBeNull();
+    await user.type(screen.getByRole("textbox", { name: "Nachname" }), "   ");
+    expect(create).toBeDisabled();
+    await user.type(screen.getByRole("textbox", { name: "Titel" }), "Mag.");
+    await user.type(screen.getByRole("textbox", { name: "Vorname" }), "Eva");
+    await user.type(screen.getByRole("textbox", { name: "Nachgestellter Namenszusatz" }), " LL.M. ");
+    await user.clear(screen.getByRole("textbox", { name: "Nachname" }));
+    await user.type(screen.getByRole("textbox", { name: "Nachname" }), "Huber ");
+    await user.click(create);
+    expect(bridge.calls.find((call) => call.name === "add_notar")?.args).toEqual({
+      notar: { titel: "Mag.", vorname: "Eva", nachname: "Huber ", zusatz: " LL.M. ", isSubstitute: false, substitutesFor: [] },
+    });
+    expect(heading()).toBe("Notare");
+    expect(screen.getByRole("button", { name: "Mag. Eva Huber, LL.M." })).toBeInTheDocument();
+  });
+
+  it("edits a stored notary, sending its substitutes unchanged, and deletes one at once", async () => {
+    const user = userEvent.setup({ delay: null });
+    const substitute: Notar = { ...anna, id: "s1", titel: "", vorname: "Paul", nachname: "Weiss", isSubstitute: true, substitutesFor: ["n1"] };
+    const { bridge } = renderSettings(notaryBackend([anna, substitute]));
+    await openList(user);
+    await user.click(screen.getByRole("button", { name: "Paul Weiss" }));
+    expect(screen.getByRole("combobox", { name: "Funktion" })).toHaveValue("substitute");
+    await user.type(screen.getByRole("textbox", { name: "Titel" }), "MMag.");
+    await user.click(screen.getByRole("button", { name: "Änderungen speichern" }));
+    expect(bridge.calls.find((call) => call.name === "update_notar")?.args).toEqual({
+      notar: { id: "s1", titel: "MMag.", vorname: "Paul", nachname: "Weiss", zusatz: "", isSubstitute: true, substitutesFor: ["n1"] },
+    });
+    await user.click(screen.getByRole("button", { name: "MMag. Paul Weiss" }));
+    await user.click(screen.getByRole("button", { name: "Löschen" }));
+    expect(bridge.calls.at(-1)).toEqual({ name: "delete_notar", args: { id: "s1" } });
+    expect(heading()).toBe("Notare");
+    expect(screen.queryByRole("button", { name: "MMag. Paul Weiss" })).toBeNull();
+  });
+
+  it("keeps the form and shows the back end's sentence when a save fails; Zurück discards the changes", async () => {
+    const user = userEvent.setup({ delay: null });
+    const { back } = renderSettings(notaryBackend([]));
+    await openList(user);
+    await user.click(screen.getByRole("button", { name: "Notar anlegen" }));
+    await user.type(screen.getByRole("textbox", { name: "Nachname" }), "Huber");
+    await user.selectOptions(screen.getByRole("combobox", { name: "Funktion" }), "substitute");
+    await user.click(screen.getByRole("button", { name: "Anlegen" }));
+    expect(screen.getByText("Bitte ordnen Sie dem Substituten mindestens einen vorhandenen normalen Notar zu.")).toHaveClass(
+      "error-message",
+    );
+    expect(screen.getByRole("textbox", { name: "Nachname" })).toHaveValue("Huber");
+    expect(back()).toBe(true);
+    expect(document.querySelector(".error-message")).toBeNull();
+    await user.click(screen.getByRole("button", { name: "Notar anlegen" }));
+    expect(screen.getByRole("textbox", { name: "Nachname" })).toHaveValue("");
+  });
+});
