@@ -221,7 +221,7 @@ class PagesTest(unittest.TestCase):
         pdfs = [os.path.join(folder, "Anlage_A.pdf"), os.path.join(folder, "Anlage_B.pdf")]
         origin = self.desktop.geometry(self.window)
         source = subprocess.Popen(["/usr/bin/python3", "-W", "ignore",
-                                   os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf_drag_source.py"),
+                                   os.path.join(os.path.dirname(os.path.abspath(__file__)), "drag_source.py"),
                                    "Dateiquelle", "10", "10"] + pdfs + [note],
                                   stdout=subprocess.PIPE, text=True)
         self.addCleanup(lambda: (source.terminate(), source.wait(timeout=10)))
