@@ -16,7 +16,8 @@ namespace kavelo::platform {
 Result<std::filesystem::path> app_data_dir(const std::string& identifier);
 
 // The user's Downloads folder: XDG_DOWNLOAD_DIR from user-dirs.dirs, else
-// $HOME/Downloads. None when no home folder is known.
+// $HOME/Downloads, made when it does not exist yet. None when no home folder
+// is known.
 std::optional<std::filesystem::path> downloads_dir();
 
 // The user's temporary folder.

@@ -42,8 +42,13 @@ Result<fs::path> app_data_dir(const std::string& identifier) {
 std::optional<fs::path> downloads_dir() {
     const auto home = home_dir();
     if (!home) return std::nullopt;
-    if (auto configured = xdg_download_dir()) return configured;
-    return *home / "Downloads";
+    fs::path folder = xdg_download_dir().value_or(*home / "Downloads");
+    // Windows always has this folder; a Linux account that never ran a desktop
+    // session may lack it, so it is made here as xdg-user-dirs would. When that
+    // fails, the folder check of the caller says why.
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder;
 }
 
 fs::path temp_dir() {

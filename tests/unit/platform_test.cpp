@@ -128,7 +128,7 @@ TEST(Folders, AppDataFolderFollowsXdgDataHome) {
 
 // GLib reads the user folders once per process, so each case runs in a
 // child process of its own.
-TEST(Folders, DownloadsFolderFromUserDirsElseHomeDownloads) {
+TEST(Folders, DownloadsFolderFromUserDirsElseHomeDownloadsMadeWhenMissing) {
     TestFolder folder;
     std::filesystem::create_directories(folder / "config");
     folder.write("config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Herunterladen\"\n");
@@ -148,6 +148,9 @@ TEST(Folders, DownloadsFolderFromUserDirsElseHomeDownloads) {
             std::exit(platform::downloads_dir() == std::filesystem::path(home + "/Downloads") ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    // A fresh account has neither folder yet: both are made when asked for.
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "Herunterladen"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "Downloads"));
 }
 
 TEST(FileReplace, RenamesOverTheTargetOrReportsTheOsError) {
