@@ -21,7 +21,7 @@ KAVELO_RUN_PACKAGES=(
 KAVELO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     python3 python3-xlib webkit2gtk-driver tzdata
-    poppler-utils qpdf
+    poppler-utils qpdf libxml2-utils
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
 )
 

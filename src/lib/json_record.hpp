@@ -76,6 +76,21 @@ struct Codec<std::uint64_t> {
     static Value write(std::uint64_t number) { return Value(number); }
 };
 
+// An 8-bit unsigned number: a whole JSON number from 0 to 255.
+template <>
+struct Codec<std::uint8_t> {
+    static Result<std::uint8_t> read(const Value& value) {
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 255) {
+            return static_cast<std::uint8_t>(value.get<std::uint64_t>());
+        }
+        if (value.is_number_integer()) {
+            return fail("invalid value: " + describe_unexpected(value) + ", expected u8");
+        }
+        return fail(invalid_type(value, "u8"));
+    }
+    static Value write(std::uint8_t number) { return Value(static_cast<std::uint64_t>(number)); }
+};
+
 // A 32-bit float from any JSON number, rounded to the nearest float; a
 // value beyond the float range becomes an infinity, as a float cast does.
 template <>
@@ -261,7 +276,9 @@ private:
                         if (i < length) {
                             read_member(array[i], record, member.field, error);
                         } else if (member.presence == Presence::Required) {
-                            error = invalid_length(length, description() + " with " + std::to_string(member_count) +
+                            // The position of the first required member that is
+                            // missing; members with defaults before it take them.
+                            error = invalid_length(i, description() + " with " + std::to_string(member_count) +
                                                                (member_count == 1 ? " element" : " elements"));
                         }
                     }(),
