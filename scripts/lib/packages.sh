@@ -5,6 +5,7 @@ KAVELO_BUILD_PACKAGES=(
     libgtk-3-dev libwebkit2gtk-4.1-dev
     nlohmann-json3-dev libbrotli-dev libicu-dev uuid-dev libsodium-dev
     libcurl4-openssl-dev libqpdf-dev
+    zlib1g-dev libbz2-dev libzstd-dev libexpat1-dev
 )
 
 # Node.js and npm build and test the page. Debian 12's own are enough; a newer
@@ -23,6 +24,7 @@ KAVELO_TEST_PACKAGES=(
     python3 python3-xlib webkit2gtk-driver tzdata
     poppler-utils qpdf libxml2-utils
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
+    libreoffice-writer-nogui python3-docx zstd
 )
 
 # install_missing PACKAGE...: installs with apt-get whatever is not installed yet.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "diagnostics/connectivity.hpp"
+#include "documents/create_document_command.hpp"
 #include "lib/app_commands.hpp"
 #include "lib/system_status_command.hpp"
 #include "pdf/bank_signature_command.hpp"
@@ -37,6 +38,7 @@ CommandTable program_command_table() {
         command("open_pdf_in_signature_app", open_pdf_in_signature_app, arg<std::string>("pdfPath"),
                 optional_arg<std::string>("integrationId")),
         command("open_pdf_in_cyberdoc", open_pdf_in_cyberdoc, arg<std::string>("pdfPath")),
+        command("create_document", create_document, arg<DocumentForm>("form")),
     };
     return table;
 }
