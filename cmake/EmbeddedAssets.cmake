@@ -23,7 +23,8 @@ file(GLOB_RECURSE _ui_sources CONFIGURE_DEPENDS
   "${KAVELO_UI_DIR}/src/*" "${KAVELO_UI_DIR}/scripts/*")
 list(APPEND _ui_sources
   "${KAVELO_UI_DIR}/index.html" "${KAVELO_UI_DIR}/package.json" "${KAVELO_UI_DIR}/package-lock.json"
-  "${KAVELO_UI_DIR}/tsconfig.json" "${KAVELO_UI_DIR}/vite.config.ts")
+  "${KAVELO_UI_DIR}/tsconfig.json" "${KAVELO_UI_DIR}/vite.config.ts"
+  "${PROJECT_SOURCE_DIR}/config/app.json")
 
 set(KAVELO_PAGE_ASSETS
   /index.html text/html "${KAVELO_PAGE_DIR}/index.html"
