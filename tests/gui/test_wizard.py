@@ -13,6 +13,7 @@ import glob
 import os
 import sys
 import tempfile
+import time
 import unittest
 
 import docx
@@ -147,6 +148,7 @@ class WizardTest(unittest.TestCase):
     def snap(self, name):
         for theme in ("light", "dark"):
             self.session.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", theme)
+            time.sleep(0.5)  # the controls fade to the new colours
             with open(os.path.join(self.shots, "%s-%s.png" % (name, theme)), "wb") as shot:
                 shot.write(self.page.screenshot())
         self.session.execute("document.documentElement.removeAttribute('data-theme');")
