@@ -15,13 +15,13 @@ KAVELO_NODE_PACKAGES=(
 )
 
 KAVELO_RUN_PACKAGES=(
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-inter hyphen-de
     ghostscript ca-certificates
 )
 
 KAVELO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
-    python3 python3-xlib webkit2gtk-driver tzdata
+    python3 python3-xlib python3-selenium webkit2gtk-driver tzdata
     poppler-utils qpdf libxml2-utils
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
     libreoffice-writer-nogui python3-docx zstd
