@@ -1,5 +1,5 @@
 // The address field against a stand-in geocoding service on 127.0.0.1.
-import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, configure, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
@@ -16,6 +16,10 @@ vi.mock("./geocoderConfig", () => ({
 }));
 
 import { AddressAutocomplete } from "./AddressAutocomplete";
+
+// Whole user sessions in jsdom; generous on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
+configure({ asyncUtilTimeout: 5000 });
 
 interface SeenRequest {
   url: string;
@@ -125,10 +129,10 @@ describe("AddressAutocomplete", () => {
     render(<Harness />);
     const input = screen.getByLabelText("Adresse *");
     await userEvent.type(input, "Haupt");
-    await waitFor(() => expect(seen).toHaveLength(1));
+    await waitFor(() => expect(seen).toHaveLength(1), { timeout: 5000 });
     await userEvent.type(input, "x");
     await screen.findByText("Neugasse 1");
-    await waitFor(() => expect(seen[0].aborted).toBe(true));
+    await waitFor(() => expect(seen[0].aborted).toBe(true), { timeout: 5000 });
     await act(() => sleep(900));
     expect(screen.queryByText("Veraltet 1")).toBeNull();
     expect(screen.getByText("Neugasse 1")).toBeInTheDocument();

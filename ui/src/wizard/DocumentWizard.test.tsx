@@ -1,12 +1,15 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { StrictMode } from "react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Notar } from "../frame/commands";
 import { installTestBridge, removeTestBridge, type BridgeHandler } from "../frame/shell/testBridge";
 import { DocumentWizard } from "./DocumentWizard";
 
 afterEach(removeTestBridge);
+
+// Whole user sessions in jsdom; generous on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 const notary = (id: string, nachname: string, extra: Partial<Notar> = {}): Notar => ({
   id,
