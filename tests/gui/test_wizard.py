@@ -15,6 +15,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.error
 
 import docx
 
@@ -100,7 +101,14 @@ class Page:
             xpath, text)
 
     def screenshot(self):
-        return base64.b64decode(self._session_request("GET", "/screenshot"))
+        # WebKit's snapshot may fail while the machine is busy; a second try serves.
+        for attempt in range(3):
+            try:
+                return base64.b64decode(self._session_request("GET", "/screenshot"))
+            except urllib.error.HTTPError:
+                if attempt == 2:
+                    raise
+                time.sleep(1)
 
 
 def field(label, index=1, control="*[self::input or self::select or self::textarea]"):
