@@ -24,8 +24,9 @@ file(GLOB_RECURSE _ui_sources CONFIGURE_DEPENDS
 list(APPEND _ui_sources
   "${KAVELO_UI_DIR}/index.html" "${KAVELO_UI_DIR}/package.json" "${KAVELO_UI_DIR}/package-lock.json"
   "${KAVELO_UI_DIR}/tsconfig.json" "${KAVELO_UI_DIR}/vite.config.ts"
-  # The contact page's entries are configuration built into the page.
-  "${PROJECT_SOURCE_DIR}/config/contacts.json")
+  # The contact page's entries and the address-suggestion service are
+  # configuration built into the page.
+  "${PROJECT_SOURCE_DIR}/config/contacts.json" "${PROJECT_SOURCE_DIR}/config/app.json")
 
 # The three files of the build; every file of the folder is served.
 set(_asset_files

@@ -176,7 +176,10 @@ class PageTest(unittest.TestCase):
             self.assertEqual(len(session.find_elements(By.CSS_SELECTOR, ".app-shell > main")), 1)
             self.assertEqual(self.labelled(session, "Einstellungen"), [])
             self.assertEqual(session.find_element(By.CSS_SELECTOR, ".brand small").text, "Version 2.1.6")
-            self.click_button(session, "Zurück")
+            # The top bar's back button (a page may have a "Zurück" of its own).
+            back = self.labelled(session, "Zurück")
+            self.assertEqual(len(back), 1)
+            back[0].click()
             wait_for(lambda: session.find_elements(By.CSS_SELECTOR, "main.dashboard"), what="the start page")
             self.assert_dashboard(session)
 

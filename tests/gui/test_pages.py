@@ -6,7 +6,6 @@ Run as: test_pages.py PATH_TO_KAVELO (inside an X display). With
 KAVELO_SCREENSHOT_DIR set, the pages are also saved there as PNG files,
 light and dark."""
 
-import base64
 import json
 import os
 import subprocess
@@ -16,7 +15,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, UserProfile, WebDriver, free_port, wait_for, wait_for_x_window, xdotool  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+
+from desktop import Desktop, Program, UserProfile, free_port, wait_for, wait_for_x_window, xdotool  # noqa: E402
 
 KAVELO = None
 APP_FOLDER = "at.kavelo.kanzlei.app.v11"
@@ -29,21 +30,19 @@ def make_pdf(path, text):
                    check=True, timeout=60)
 
 
-class Page(WebDriver):
-    """The WebDriver session with element clicks, typing and screenshots."""
+class Page(Program):
+    """The program's session with element clicks, typing and screenshots."""
 
     def find(self, xpath):
-        found = self._request("POST", "/session/%s/element" % self.session, {"using": "xpath", "value": xpath})
-        return list(found.values())[0]
+        return self.driver.find_element(By.XPATH, xpath)
 
     def click(self, xpath):
-        element = wait_for(lambda: self._try_find(xpath), what=xpath)
-        self._request("POST", "/session/%s/element/%s/click" % (self.session, element), {})
+        wait_for(lambda: self._try_find(xpath), what=xpath).click()
 
     def type_into(self, xpath, text):
         element = self.find(xpath)
-        self._request("POST", "/session/%s/element/%s/clear" % (self.session, element), {})
-        self._request("POST", "/session/%s/element/%s/value" % (self.session, element), {"text": text})
+        element.clear()
+        element.send_keys(text)
 
     def _try_find(self, xpath):
         try:
@@ -62,7 +61,7 @@ class Page(WebDriver):
 
     def screenshot(self, path):
         with open(path, "wb") as out:
-            out.write(base64.b64decode(self._request("GET", "/session/%s/screenshot" % self.session)))
+            out.write(self.driver.get_screenshot_as_png())
 
 
 def button(text):

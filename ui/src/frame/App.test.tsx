@@ -90,7 +90,9 @@ describe("App", () => {
     expect(screen.queryByRole("button", { name: "Zur Startseite" })).toBeNull();
     // The brand keeps its version line on every page.
     expect(container.querySelector(".brand")?.textContent).toBe("KaveloVersion 2.1.6");
-    await userEvent.click(screen.getByRole("button", { name: "Zurück" }));
+    // The top bar's back button; a page may have a "Zurück" of its own.
+    const topBar = container.querySelector(".topbar") as HTMLElement;
+    await userEvent.click(within(topBar).getByRole("button", { name: "Zurück" }));
     expect(screen.getByRole("main", { name: "Dashboard" })).toBeInTheDocument();
     expect(container.querySelector(`[data-page="${page}"]`)).toBeNull();
   });

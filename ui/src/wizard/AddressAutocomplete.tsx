@@ -1,0 +1,126 @@
+// The address field with suggestions from the geocoding service: a search
+// 300 ms after the last change of the trimmed text (three characters at
+// least), the running request of an older text aborted, the list below the
+// field.
+import { useEffect, useId, useRef, useState } from "react";
+import { addressSearchUrl, toAddressSuggestion, type AddressSuggestion, type GeocoderFeature } from "./addressSuggestions";
+import { GEOCODER_BASE_URL, GEOCODER_BBOX } from "./geocoderConfig";
+
+export const ADDRESS_SEARCH_DELAY_MS = 300;
+export const ADDRESS_SEARCH_FAILED = "Adressvorschläge konnten nicht geladen werden.";
+
+export interface AddressAutocompleteProps {
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  onPlaceSelect?: (suggestion: AddressSuggestion) => void;
+  placeholder?: string;
+}
+
+async function searchAddresses(query: string, signal: AbortSignal): Promise<AddressSuggestion[]> {
+  const response = await fetch(addressSearchUrl(GEOCODER_BASE_URL, query, GEOCODER_BBOX), { signal });
+  if (!response.ok) throw new Error(`HTTP ${response.status}`);
+  const body: unknown = await response.json();
+  const features = (body as { features?: unknown } | null)?.features;
+  if (!Array.isArray(features)) throw new Error("no features");
+  return features.map((feature, index) => toAddressSuggestion(feature as GeocoderFeature, index));
+}
+
+export function AddressAutocomplete({ label, value, onChange, onPlaceSelect, placeholder }: AddressAutocompleteProps) {
+  const inputId = useId();
+  const root = useRef<HTMLDivElement>(null);
+  const [suggestions, setSuggestions] = useState<AddressSuggestion[]>([]);
+  const [open, setOpen] = useState(false);
+  const [searching, setSearching] = useState(false);
+  const [error, setError] = useState("");
+  const query = value.trim();
+  // The text the field had when it appeared is no new query: a search starts
+  // only once the text changes.
+  const lastQuery = useRef(query);
+  const searchCount = useRef(0);
+
+  useEffect(() => {
+    if (query === lastQuery.current) return undefined;
+    lastQuery.current = query;
+    if (Array.from(query).length < 3) {
+      setSuggestions([]);
+      setError("");
+      setSearching(false);
+      return undefined;
+    }
+    const controller = new AbortController();
+    const timer = window.setTimeout(() => {
+      const search = ++searchCount.current;
+      setSearching(true);
+      setError("");
+      searchAddresses(query, controller.signal)
+        .then(
+          (found) => {
+            if (!controller.signal.aborted) setSuggestions(found);
+          },
+          () => {
+            if (controller.signal.aborted) return;
+            setError(ADDRESS_SEARCH_FAILED);
+            setSuggestions([]);
+          },
+        )
+        .finally(() => {
+          if (search === searchCount.current) setSearching(false);
+        });
+    }, ADDRESS_SEARCH_DELAY_MS);
+    return () => {
+      window.clearTimeout(timer);
+      controller.abort();
+    };
+  }, [query]);
+
+  useEffect(() => {
+    if (!open) return undefined;
+    function closeOutside(event: PointerEvent) {
+      if (root.current && event.target instanceof Node && !root.current.contains(event.target)) setOpen(false);
+    }
+    document.addEventListener("pointerdown", closeOutside);
+    return () => document.removeEventListener("pointerdown", closeOutside);
+  }, [open]);
+
+  function pick(suggestion: AddressSuggestion) {
+    onChange(suggestion.addressLine !== "" ? suggestion.addressLine : suggestion.formattedAddress);
+    onPlaceSelect?.(suggestion);
+    setSuggestions([]);
+    setOpen(false);
+  }
+
+  return (
+    <div className="address-autocomplete" ref={root}>
+      <label className="field" htmlFor={inputId}>
+        <span className="field-label">{label}</span>
+        <input
+          id={inputId}
+          className="input"
+          autoComplete="off"
+          value={value}
+          placeholder={placeholder}
+          onChange={(event) => {
+            setOpen(true);
+            onChange(event.target.value);
+          }}
+          onFocus={() => setOpen(true)}
+        />
+        {searching ? <span className="field-hint">Adressen werden gesucht...</span> : null}
+        {error ? <span className="field-error-text">{error}</span> : null}
+      </label>
+      {open && suggestions.length > 0 ? (
+        <ul className="suggestion-list">
+          {suggestions.map((suggestion) => (
+            <li key={suggestion.id}>
+              <button type="button" onClick={() => pick(suggestion)}>
+                <strong>{suggestion.title}</strong>
+                <span>{suggestion.subtitle}</span>
+              </button>
+            </li>
+          ))}
+        </ul>
+      ) : null}
+    </div>
+  );
+}

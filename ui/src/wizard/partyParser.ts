@@ -1,0 +1,226 @@
+// Reads parties (a role and a person) out of the text that the office
+// software gives out: role lines "Rolle(n): …", salutation lines "Herr …" or
+// "Frau …" with titles and names, one or two address lines and a birth-date
+// line. Nothing here fails: what cannot be read stays empty.
+//
+// Every comparison ignores letter case with Unicode case folding ("u" flag),
+// so "ÖSTERREICH" matches "Österreich"; "\s" covers the no-break space and the
+// other Unicode spaces.
+import { emptyPerson, type Person } from "./persons";
+
+export const DEFAULT_TEXT_PROFILE = "kanzleiRoles";
+
+export interface ParsedParty {
+  role: string;
+  person: Person;
+  rawText: string;
+}
+
+export interface ParsedAddress {
+  street: string;
+  city: string;
+  country: string;
+}
+
+const HTML_LINE_BREAK = /<br\s*\/?>/giu;
+const BULLETS = /[\u2022\u00B7]/gu;
+const ROLE_MARKER = "rolle\\(n\\):";
+const ROLE_LINE = new RegExp(`^[ \\t]*${ROLE_MARKER}(.*)$`, "iu");
+const ROLE_LINE_TRIMMED = new RegExp(`^${ROLE_MARKER}\\s*`, "iu");
+const WHITE_SPACE_BEFORE_MARKER = new RegExp(`\\s*(${ROLE_MARKER})`, "giu");
+const SALUTATION = /^(herr|frau)\s/iu;
+const SALUTATION_WORD = /^(herr|frau)\s+/iu;
+const TITLE = /^(Dr\.?|Mag\.?|DI|Ing\.?|MMag\.?)$/iu;
+const BIRTH_DATE = /geboren am\s+([0-9]{1,2}\.[0-9]{1,2}\.[0-9]{4})/iu;
+const BIRTH_PHRASE = /geboren am/iu;
+const AUSTRIA_IN_BRACKETS = /\s*\(österreich\)\s*/giu;
+const COUNTRY = "Österreich";
+
+// Lines that begin with one of these words are dropped before reading.
+const DROPPED_LINE_PREFIXES = [
+  "Partei bearbeiten",
+  "Insolvenzmonitor",
+  "Namesabfrage",
+  "Namensabfrage",
+  "Ausweisdaten",
+  "SVNr",
+  "verstorben",
+  "St.Nr",
+];
+// A line that contains one of these words ends the address lines.
+const STOP_WORDS = ["SVNr", "Ausweisdaten", "verstorben", "Partei bearbeiten", "Insolvenzmonitor", "Namensabfrage"];
+
+function escapeRegExp(text: string): string {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+}
+
+const DROPPED_LINE = new RegExp(`^(${DROPPED_LINE_PREFIXES.map(escapeRegExp).join("|")})`, "iu");
+const STOP_LINE = new RegExp(STOP_WORDS.map(escapeRegExp).join("|"), "iu");
+
+function replaceHtmlLineBreaks(text: string): string {
+  return text.replace(HTML_LINE_BREAK, "\n");
+}
+
+function deleteBullets(text: string): string {
+  return text.replace(BULLETS, "");
+}
+
+function isSalutationLine(trimmedLine: string): boolean {
+  return SALUTATION.test(trimmedLine);
+}
+
+function nonEmptyTrimmedLines(text: string): string[] {
+  return text
+    .split("\n")
+    .map((line) => line.trim())
+    .filter((line) => line !== "");
+}
+
+// Day and month padded to two digits: "1.2.1950" gives "1950-02-01".
+export function displayToIsoDate(text: string): string {
+  const match = /^([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4})$/.exec(text.trim());
+  if (!match) return "";
+  return `${match[3]}-${match[2].padStart(2, "0")}-${match[1].padStart(2, "0")}`;
+}
+
+function collapseWhiteSpace(text: string): string {
+  return text.replace(/\s+/gu, " ");
+}
+
+export function parseAddressLines(lines: readonly string[]): ParsedAddress {
+  const joined = collapseWhiteSpace(lines.join(", "))
+    .replace(AUSTRIA_IN_BRACKETS, "")
+    .replace(/\s*,\s*/gu, ", ")
+    .trim();
+
+  // A postcode: four digits with no letter, digit or underscore in front and
+  // white space behind; the place runs from there to the next comma.
+  const postcode = /(?:^|[^\p{L}0-9_])[0-9]{4}\s+([^,]*)/u.exec(joined);
+  const city = postcode ? postcode[1].trim() : "";
+
+  let street = "";
+  if (lines.length > 0) {
+    street = collapseWhiteSpace(lines[0].replace(AUSTRIA_IN_BRACKETS, "")).trim();
+    const cuts = [
+      /,?\s+[0-9]{4}(?![\p{L}0-9_])/u.exec(street),
+      /,\s*österreich(?![\p{L}0-9_])/iu.exec(street),
+    ]
+      .filter((match): match is RegExpExecArray => match !== null)
+      .map((match) => match.index);
+    if (cuts.length > 0) street = street.slice(0, Math.min(...cuts));
+    street = street.replace(/,\s*$/u, "").trim();
+  }
+  return { street, city, country: COUNTRY };
+}
+
+// One person out of a block of lines, or none when no line is a salutation.
+export function parsePerson(block: string): Person | null {
+  const lines = nonEmptyTrimmedLines(replaceHtmlLineBreaks(block.replace(/\r/g, ""))).filter(
+    (line) => !DROPPED_LINE.test(line),
+  );
+  const salutationIndex = lines.findIndex(isSalutationLine);
+  if (salutationIndex < 0) return null;
+  const salutation = lines[salutationIndex];
+
+  const person = emptyPerson(/^herr/iu.test(salutation) ? "männlich" : "weiblich");
+  const words = salutation
+    .replace(SALUTATION_WORD, "")
+    .trim()
+    .split(/\s+/u)
+    .filter((word) => word !== "");
+  const titles = words.filter((word) => TITLE.test(word));
+  const names = words.filter((word) => !TITLE.test(word));
+  person.titel = titles.join(" ");
+  if (names.length >= 2) {
+    person.vorname = names.slice(0, -1).join(" ");
+    person.nachname = names[names.length - 1];
+  } else if (names.length === 1) {
+    person.vorname = names[0];
+  }
+
+  const birth = BIRTH_DATE.exec(lines.join(" "));
+  person.geburtsdatum = birth ? displayToIsoDate(birth[1]) : "";
+
+  const addressLines: string[] = [];
+  for (const line of lines.slice(salutationIndex + 1)) {
+    const phrase = BIRTH_PHRASE.exec(line);
+    if (phrase) {
+      const before = line.slice(0, phrase.index).trim();
+      if (before !== "") addressLines.push(before);
+      break;
+    }
+    if (STOP_LINE.test(line)) break;
+    addressLines.push(line);
+    if (addressLines.length === 2) break;
+  }
+  const address = parseAddressLines(addressLines);
+  person.adresse = address.street;
+  person.ort = address.city;
+  person.staat = address.country;
+  person.rawText = block;
+  return person;
+}
+
+// One party per salutation line; its role is the nearest role line above it,
+// looked for back to the previous salutation line.
+export function splitBySalutation(text: string): ParsedParty[] {
+  const lines = nonEmptyTrimmedLines(deleteBullets(replaceHtmlLineBreaks(text.replace(/\r/g, ""))));
+  const salutations = lines.map((line, index) => (isSalutationLine(line) ? index : -1)).filter((index) => index >= 0);
+  const parties: ParsedParty[] = [];
+  salutations.forEach((start, position) => {
+    const end = position + 1 < salutations.length ? salutations[position + 1] : lines.length;
+    const searchFrom = position > 0 ? salutations[position - 1] + 1 : 0;
+    let role = "";
+    for (let index = start - 1; index >= searchFrom; index -= 1) {
+      if (ROLE_LINE_TRIMMED.test(lines[index])) {
+        role = lines[index].replace(ROLE_LINE_TRIMMED, "").trim();
+        break;
+      }
+    }
+    const rawText = lines.slice(start, end).join("\n");
+    const person = parsePerson(rawText);
+    if (person) parties.push({ role, person, rawText });
+  });
+  return parties;
+}
+
+// The text as one party without a role, or none.
+export function parseSingleParty(text: string, _profile: string = DEFAULT_TEXT_PROFILE): ParsedParty | null {
+  const cleaned = deleteBullets(replaceHtmlLineBreaks(text)).trim();
+  const person = parsePerson(cleaned);
+  return person ? { role: "", person, rawText: cleaned } : null;
+}
+
+function normalisePartyText(text: string): string {
+  return deleteBullets(replaceHtmlLineBreaks(text.replace(/\r/g, ""))).replace(
+    WHITE_SPACE_BEFORE_MARKER,
+    (whole: string, marker: string, offset: number) => (offset === 0 && whole.length === marker.length ? whole : `\n${marker}`),
+  );
+}
+
+// Every party of the text, in its order. The text is split both at its role
+// lines and at its salutation lines; the split that finds more parties wins,
+// the role split on a tie.
+export function parseParties(text: string, profile: string = DEFAULT_TEXT_PROFILE): ParsedParty[] {
+  const normalised = normalisePartyText(text);
+  const lines = normalised.split("\n");
+  const roleLines = lines
+    .map((line, index) => ({ index, match: ROLE_LINE.exec(line) }))
+    .filter((entry): entry is { index: number; match: RegExpExecArray } => entry.match !== null);
+
+  if (roleLines.length === 0) {
+    const single = parseSingleParty(normalised, profile);
+    return single ? [single] : [];
+  }
+
+  const byRole: ParsedParty[] = [];
+  roleLines.forEach((entry, position) => {
+    const end = position + 1 < roleLines.length ? roleLines[position + 1].index : lines.length;
+    const block = lines.slice(entry.index + 1, end).join("\n").trim();
+    const person = parsePerson(block);
+    if (person) byRole.push({ role: entry.match[1].trim(), person, rawText: block });
+  });
+
+  const bySalutation = splitBySalutation(normalised);
+  return bySalutation.length > byRole.length ? bySalutation : byRole;
+}
