@@ -23,6 +23,7 @@ KAVELO_TEST_PACKAGES=(
     python3 python3-xlib webkit2gtk-driver tzdata
     poppler-utils qpdf
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
+    fonts-urw-base35
 )
 
 # install_missing PACKAGE...: installs with apt-get whatever is not installed yet.
