@@ -37,6 +37,7 @@ _kavelo_config(KAVELO_DEV_URL build devUrl)
 _kavelo_config(KAVELO_UPDATE_BASE_URL updater baseUrl)
 _kavelo_config(KAVELO_UPDATER_ENDPOINT updater endpoint)
 _kavelo_config(KAVELO_UPDATER_PUBKEY updater pubkey)
+_kavelo_config(KAVELO_ADDRESS_SUGGESTION_BASE security addressSuggestionBase)
 
 string(JSON _icon_count LENGTH "${_config}" bundle icons)
 set(KAVELO_ICON_LIST "")

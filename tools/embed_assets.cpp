@@ -1,12 +1,14 @@
-// Build tool: compresses the page's files with Brotli and writes a C++ source
-// that holds them, the SHA-256 hash sources of the scripts and the window
-// icon.
+// Build tool: compresses every file of the page's folder with Brotli and
+// writes a C++ source that holds them (served at "/" + the path inside the
+// folder), the SHA-256 hash sources of the scripts and the window icon.
 //
-//   embed_assets OUT.cpp ICON.png (SERVED_PATH MIME_TYPE FILE)...
+//   embed_assets OUT.cpp ICON.png PAGE_FOLDER
 #include <brotli/encode.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,7 +17,9 @@
 
 namespace {
 
-std::string read_file(const char* path) {
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << "embed_assets: cannot read " << path << "\n";
@@ -67,11 +71,47 @@ std::string cpp_string(const std::string& text) {
     return out + "\"";
 }
 
+std::string mime_type_of(const fs::path& file) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static const std::pair<const char*, const char*> types[] = {
+        {".html", "text/html"},         {".js", "text/javascript"},    {".mjs", "text/javascript"},
+        {".css", "text/css"},           {".json", "application/json"}, {".svg", "image/svg+xml"},
+        {".png", "image/png"},          {".ico", "image/x-icon"},      {".woff2", "font/woff2"},
+        {".woff", "font/woff"},         {".ttf", "font/ttf"},          {".txt", "text/plain"},
+    };
+    for (const auto& [known, type] : types) {
+        if (extension == known) return type;
+    }
+    return "application/octet-stream";
+}
+
+// The page's files, in a stable order; hidden files are left out.
+std::vector<fs::path> page_files(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->path().filename().string().starts_with(".")) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file()) files.push_back(fs::relative(it->path(), folder));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || (argc - 3) % 3 != 0 || sodium_init() < 0) {
-        std::cerr << "usage: embed_assets OUT.cpp ICON.png (SERVED_PATH MIME_TYPE FILE)...\n";
+    if (argc != 4 || sodium_init() < 0) {
+        std::cerr << "usage: embed_assets OUT.cpp ICON.png PAGE_FOLDER\n";
+        return 1;
+    }
+    const fs::path folder = argv[3];
+    const auto files = page_files(folder);
+    if (std::find(files.begin(), files.end(), fs::path("index.html")) == files.end()) {
+        std::cerr << "embed_assets: " << folder << " holds no index.html\n";
         return 1;
     }
     std::ostringstream out;
@@ -82,15 +122,17 @@ int main(int argc, char** argv) {
 
     std::ostringstream rows;
     std::vector<std::string> script_hashes;
-    for (int i = 3, index = 0; i < argc; i += 3, ++index) {
-        const std::string content = read_file(argv[i + 2]);
+    int index = 0;
+    for (const auto& file : files) {
+        const std::string content = read_file(folder / file);
         const std::string compressed = compress(content);
-        const std::string name = "asset_" + std::to_string(index);
+        const std::string name = "asset_" + std::to_string(index++);
         write_array(out, name, compressed);
-        rows << "        EmbeddedAsset{" << cpp_string(argv[i]) << ", " << cpp_string(argv[i + 1]) << ", " << name
+        const std::string served = "/" + file.generic_string();
+        const std::string mime = mime_type_of(file);
+        rows << "        EmbeddedAsset{" << cpp_string(served) << ", " << cpp_string(mime) << ", " << name
              << ", sizeof " << name << ", " << content.size() << "},\n";
-        const std::string path = argv[i];
-        if (path.size() > 3 && path.compare(path.size() - 3, 3, ".js") == 0) script_hashes.push_back(sha256_source(content));
+        if (mime == "text/javascript") script_hashes.push_back(sha256_source(content));
     }
     out << "\n}  // namespace\n\nAssetTable embedded_asset_table() {\n    AssetTable table;\n    table.assets = {\n"
         << rows.str() << "    };\n    table.script_hashes = {";

@@ -93,6 +93,14 @@ AppContext build_app_context(AssetTable assets) {
 
     context.updater.endpoints = {config::updater_endpoint};
     context.updater.public_key = config::updater_public_key;
+#ifdef KAVELO_TEST_HOOKS
+    // A stand-in update server for the tests, trusted through its own CA.
+    if (const char* endpoint = std::getenv("KAVELO_TEST_UPDATER_ENDPOINT")) context.updater.endpoints = {endpoint};
+    if (const char* key = std::getenv("KAVELO_TEST_UPDATER_PUBKEY")) context.updater.public_key = key;
+    if (const char* ca = std::getenv("KAVELO_TEST_UPDATER_CA")) context.updater.extra_ca_file = ca;
+#endif
+    if (!is_valid_url(config::address_suggestion_base)) throw std::runtime_error("invalid address-suggestion address");
+    context.security.address_suggestion_base = config::address_suggestion_base;
 
     context.assets = std::move(assets);
 
@@ -101,7 +109,17 @@ AppContext build_app_context(AssetTable assets) {
     context.package = PackageInfo{config::product_name, *version, config::package_authors,
                                   config::package_description, config::package_name};
     context.default_window_icon_png = embedded_window_icon_png();
+    context.permissions = resolved_permission_tables();
     return context;
+}
+
+std::string content_security_policy(const AppContext& context) {
+    std::string scripts = "'self'";
+    for (const auto& hash : context.assets.script_hashes) scripts += " " + hash;
+    const std::string& suggestions = context.security.address_suggestion_base;
+    return "default-src 'self'; script-src " + scripts + "; style-src 'self'; style-src-elem 'self'; "
+           "style-src-attr 'unsafe-inline'; img-src 'self' data:; font-src 'self'; connect-src 'self' " + suggestions +
+           "; frame-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'";
 }
 
 }  // namespace kavelo

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/permission_tables.hpp"
 #include "lib/result.hpp"
 
 namespace kavelo {
@@ -47,6 +48,14 @@ struct WindowConfig {
 struct UpdaterConfig {
     std::vector<std::string> endpoints;
     std::string public_key;
+    // A certificate file trusted besides the system's; set only by test
+    // builds, for a stand-in update server.
+    std::string extra_ca_file;
+};
+
+struct SecurityConfig {
+    // The address-suggestion service that the page may connect to.
+    std::string address_suggestion_base;
 };
 
 // One file of the page, stored Brotli-compressed in the executable.
@@ -79,11 +88,18 @@ struct AppContext {
     std::string frontend_dist;
     std::vector<std::string> icons;
     UpdaterConfig updater;
+    SecurityConfig security;
     AssetTable assets;
     PackageInfo package;
     // The window icon, a 32 x 32 PNG image.
     std::string_view default_window_icon_png;
+    PermissionTables permissions;
 };
+
+// The content-security policy the page is served with: scripts and styles
+// only from the own origin (scripts also by their hashes), no inline script,
+// connections only to the own origin and the address-suggestion service.
+std::string content_security_policy(const AppContext& context);
 
 // Assembles the context from the build's configuration and takes over the
 // asset table. Throws when a configured value is malformed; start-up turns

@@ -7,56 +7,42 @@
 #include <memory>
 #include <string>
 
-#include "lib/platform_app_handle.hpp"
+#include <libsoup/soup.h>
+
 #include "platform/folders.hpp"
 #include "shell/bridge_script.hpp"
+#include "shell/gtk_shell_state.hpp"
 #include "shell/page_origin.hpp"
+#include "shell/request_check.hpp"
 #include "shell/shell.hpp"
+#include "updater/updater_service.hpp"
 
 namespace kavelo::shell {
 
 namespace {
 
-class GtkAppHandle final : public PlatformAppHandle {
-public:
-    explicit GtkAppHandle(const AppContext& context) : PlatformAppHandle(context) {}
-    void request_restart() override {
-        restart_requested = true;
-        // Leave the loop once the current command has been answered.
-        g_idle_add(
-            [](gpointer) -> gboolean {
-                gtk_main_quit();
-                return G_SOURCE_REMOVE;
-            },
-            nullptr);
-    }
-    bool restart_requested = false;
-};
-
-struct ShellState {
-    ShellOptions options;
-    CommandHandler handler;
-    SetupStep setup;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<GtkAppHandle> app;
-    GtkWidget* window = nullptr;
-    WebKitWebView* web_view = nullptr;
-};
-
 void finish_with_status(WebKitURISchemeRequest* request, int status, const char* reason, const std::string& body,
-                        const char* content_type) {
+                        const char* content_type, const std::string& policy = {}) {
     GBytes* bytes = g_bytes_new(body.data(), body.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
     webkit_uri_scheme_response_set_content_type(response, content_type);
+    if (!policy.empty()) {
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+        soup_message_headers_append(headers, "Content-Type", content_type);
+        soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+        webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers over
+    }
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
     g_bytes_unref(bytes);
 }
 
-// Serves the embedded page files; everything else is 404.
+// Serves the embedded page files with the page's content-security policy;
+// everything else is 404.
 void serve_asset(WebKitURISchemeRequest* request, gpointer user_data) {
     auto* state = static_cast<ShellState*>(user_data);
     GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
@@ -76,7 +62,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer user_data) {
         finish_with_status(request, 500, "Internal Server Error", content.error().message, "text/plain; charset=utf-8");
         return;
     }
-    finish_with_status(request, 200, "OK", *content, std::string(asset->mime_type).c_str());
+    finish_with_status(request, 200, "OK", *content, std::string(asset->mime_type).c_str(),
+                       content_security_policy(*state->context));
 }
 
 // Keeps every frame on the program's own origin; links that ask for a new
@@ -104,42 +91,46 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     return TRUE;
 }
 
-void reply_with(WebKitScriptMessageReply* reply, JSCValue* message, const Answer& answer) {
-    json::Value envelope = json::Value::object();
-    envelope["ok"] = answer.is_success();
-    envelope["payload"] = answer.payload;
-    const std::string text = json::to_compact_text(envelope);
-    JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), text.c_str());
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-}
-
-// One command call of the page, handled on the main thread to its end.
-gboolean on_command_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+// One request of the page: the program's own commands run on the main thread
+// to their end; shell operations answer when they are done. Every request is
+// checked first by its name, the window and the page's origin.
+gboolean on_command_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* raw_reply,
                             gpointer user_data) {
     auto* state = static_cast<ShellState*>(user_data);
+    auto reply = std::make_shared<PendingReply>(raw_reply, message);
     const char* page_uri = webkit_web_view_get_uri(state->web_view);
-    if (page_uri == nullptr || !is_own_origin(page_uri)) {
-        reply_with(reply, message, Answer::rejection("Befehle sind nur der eigenen Seite des Programms erlaubt."));
-        return TRUE;
-    }
+    const PageOrigin origin = page_uri != nullptr && is_own_origin(page_uri) ? PageOrigin::Local : PageOrigin::Remote;
     char* raw = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
     const std::string text = raw != nullptr ? raw : "";
     g_free(raw);
     auto parsed = json::parse(text);
     if (!parsed || !parsed->is_object() || !parsed->contains("name") || !(*parsed)["name"].is_string()) {
-        reply_with(reply, message, Answer::rejection("Ungültiger Befehlsaufruf."));
+        reply->reject("Ungültiger Befehlsaufruf.");
         return TRUE;
     }
     const std::string name = (*parsed)["name"].get<std::string>();
+    const RequestVerdict verdict =
+        check_request(state->context->permissions, name, state->context->window.label, origin);
+    if (verdict.route == Route::Refused) {
+        reply->reject(verdict.refusal);
+        return TRUE;
+    }
     const json::Value arguments = parsed->contains("args") ? (*parsed)["args"] : json::Value::object();
-    bool replied = false;
-    const bool handled = state->handler(name, arguments, *state->app, [&](Answer answer) {
-        replied = true;
-        reply_with(reply, message, answer);
-    });
-    if (!handled || !replied) reply_with(reply, message, Answer::rejection(unknown_command_text(name)));
+    if (verdict.route == Route::ShellOperation) {
+        run_shell_operation(*state, name, arguments, reply);
+        return TRUE;
+    }
+    const bool handled = state->handler(name, arguments, *state->app, [&](Answer answer) { reply->send(answer); });
+    if (!handled) reply->reject(unknown_command_text(name));
     return TRUE;
+}
+
+// A new document drops what the old one held: its listeners and handles.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto* state = static_cast<ShellState*>(user_data);
+    state->events.clear();
+    state->resources.clear();
 }
 
 WebKitWebView* automation_web_view(WebKitAutomationSession*, gpointer user_data) {
@@ -228,10 +219,15 @@ public:
             "is-controlled-by-automation", state_.options.automation == Automation::On ? TRUE : FALSE, nullptr));
         g_object_unref(content);
         g_signal_connect(state_.web_view, "decide-policy", G_CALLBACK(decide_policy), &state_);
+        g_signal_connect(state_.web_view, "load-changed", G_CALLBACK(on_load_changed), &state_);
+        connect_file_drops(state_);
+        state_.updater = std::make_unique<updater::UpdaterService>(
+            state_.context->updater, state_.context->package.version, &state_.stopping);
 
         WebKitSettings* settings = webkit_web_view_get_settings(state_.web_view);
         webkit_settings_set_enable_javascript(settings, TRUE);
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+        // WebKitGTK has no zoom keys of its own and the shell binds none.
 
         state_.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         GtkWindow* window = GTK_WINDOW(state_.window);
@@ -259,6 +255,7 @@ public:
             if (auto setup = state_.setup(*state_.app); !setup) return std::move(setup).take_error();
         }
         gtk_main();
+        stop_updater(state_);
 
         // On a restart the window is left as it is: the new process replaces
         // this one and takes the window with it.

@@ -264,3 +264,93 @@ class UserProfile:
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Program:
+    """The program started in automation mode and driven through Selenium's
+    WebKitGTK driver (WebKitWebDriver)."""
+
+    def __init__(self, binary, env):
+        from selenium import webdriver
+        from selenium.webdriver.webkitgtk.options import Options
+        from selenium.webdriver.webkitgtk.service import Service
+
+        options = Options()
+        options.binary_location = binary
+        options.add_argument("--automation")
+        # The name the program reports to the driver.
+        options.set_capability("browserName", "Kavelo")
+        self.service = Service(executable_path="WebKitWebDriver", port=free_port(), env=env,
+                               service_args=["--host=127.0.0.1"])
+        self.service.start()
+        try:
+            self.driver = webdriver.Remote(command_executor=self.service.service_url, options=options)
+        except Exception:
+            self.service.stop()
+            raise
+        self.driver.set_script_timeout(60)
+
+    def execute(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def invoke(self, name, arguments=None):
+        """Calls through the page's bridge; returns (ok, payload)."""
+        return tuple(self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "window.kavelo.invoke(arguments[0], arguments[1]).then("
+            "  (value) => done([true, value]), (error) => done([false, error]));",
+            name, arguments if arguments is not None else {}))
+
+    def start_invoke(self, key, name, arguments=None):
+        """Starts a call whose answer arrives later (a dialog); read it with answer(key)."""
+        self.execute(
+            "window.__answers = window.__answers || {};"
+            "const key = arguments[0];"
+            "window.kavelo.invoke(arguments[1], arguments[2]).then("
+            "  (value) => { window.__answers[key] = [true, value]; },"
+            "  (error) => { window.__answers[key] = [false, error]; });",
+            key, name, arguments if arguments is not None else {})
+
+    def answer(self, key, timeout=30.0):
+        return tuple(wait_for(lambda: self.execute("return (window.__answers || {})[arguments[0]] || null;", key),
+                              timeout=timeout, what="the answer of " + key))
+
+    def browser_pid(self):
+        pids = []
+        task_folder = "/proc/%d/task" % self.service.process.pid
+        for task in os.listdir(task_folder) if os.path.isdir(task_folder) else []:
+            try:
+                with open(os.path.join(task_folder, task, "children")) as children:
+                    pids += [int(pid) for pid in children.read().split()]
+            except OSError:
+                pass
+        return pids[0] if pids else None
+
+    def quit(self):
+        pid = self.browser_pid()
+        try:
+            self.driver.quit()
+        except Exception:
+            pass
+        self.service.stop()
+        if pid is not None:
+            try:
+                wait_for(lambda: not os.path.exists("/proc/%d" % pid) or _is_zombie(pid), timeout=5, what="exit")
+            except AssertionError:
+                os.kill(pid, 9)
+
+
+def xdotool(*args):
+    """Runs xdotool and answers its output."""
+    return subprocess.run(["xdotool"] + [str(a) for a in args], check=True, capture_output=True,
+                          text=True, timeout=30).stdout.strip()
+
+
+def wait_for_x_window(name, timeout=20.0):
+    """The id of a mapped window whose name is name."""
+    def find():
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name],
+                                capture_output=True, text=True)
+        ids = result.stdout.split()
+        return ids[-1] if ids else None
+    return wait_for(find, timeout=timeout, what="the window " + name)

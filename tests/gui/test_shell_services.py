@@ -1,0 +1,299 @@
+"""The shell's services in the real program under Xvfb: the served page and
+its content-security policy, the grant as the page meets it, the GTK file
+dialogs answered with xdotool, and file drops from a drag-source program.
+
+Run as: test_shell_services.py PATH_TO_KAVELO PAGE_FOLDER (inside an X display)."""
+
+import base64
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import Desktop, Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
+
+KAVELO = None
+PAGE_FOLDER = None
+HERE = os.path.dirname(os.path.abspath(__file__))
+PDF_FILTER = [{"name": "PDF-Dateien", "extensions": ["pdf"]}]
+MIME_TYPES = {".html": "text/html", ".js": "text/javascript", ".css": "text/css"}
+
+
+class ProgramTest(unittest.TestCase):
+    """One program for the whole class; each test gets a fresh page."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.profile = UserProfile()
+        cls.program = Program(KAVELO, cls.profile.env)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.program.quit()
+        cls.profile.remove()
+
+    def setUp(self):
+        self.program.driver.refresh()
+        wait_for(lambda: self.program.execute("return document.readyState") == "complete", what="the page")
+        self.files = tempfile.mkdtemp(prefix="kavelo-files-")
+        self.addCleanup(shutil.rmtree, self.files, True)
+
+    def make_file(self, relative, content=b"%PDF-1.4\n"):
+        path = os.path.join(self.files, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(content)
+        return path
+
+
+class PageAndGrantTest(ProgramTest):
+    def fetch(self, path):
+        return self.program.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(arguments[0]).then(async (r) => {"
+            "  const bytes = new Uint8Array(await r.arrayBuffer());"
+            "  let text = ''; for (const b of bytes) text += String.fromCharCode(b);"
+            "  done([r.status, r.headers.get('content-type'), r.headers.get('content-security-policy'), btoa(text)]);"
+            "}, (e) => done(String(e)));", path)
+
+    def test_served_assets_their_types_and_the_policy(self):
+        served = []
+        for folder, _, names in os.walk(PAGE_FOLDER):
+            for name in names:
+                served.append(os.path.relpath(os.path.join(folder, name), PAGE_FOLDER))
+        self.assertIn("index.html", served)
+        scripts = [name for name in served if name.endswith(".js")]
+        self.assertEqual(len(scripts), 1)
+        with open(os.path.join(PAGE_FOLDER, scripts[0]), "rb") as script:
+            script_hash = "'sha256-%s'" % base64.b64encode(hashlib.sha256(script.read()).digest()).decode()
+        for relative in served:
+            status, mime, policy, body = self.fetch("/" + relative)
+            with open(os.path.join(PAGE_FOLDER, relative), "rb") as source:
+                content = source.read()
+            # What was compressed into the program comes back byte for byte.
+            self.assertEqual((status, base64.b64decode(body)), (200, content), relative)
+            extension = os.path.splitext(relative)[1]
+            if extension in MIME_TYPES:
+                self.assertEqual(mime, MIME_TYPES[extension], relative)
+            directives = dict((part.strip().split(" ", 1) + [""])[:2] for part in policy.split(";") if part.strip())
+            self.assertEqual(directives["script-src"], "'self' " + script_hash, relative)
+            self.assertEqual(directives["style-src"], "'self'")
+            self.assertEqual(directives["connect-src"], "'self' https://photon.komoot.io")
+            self.assertEqual(directives["object-src"], "'none'")
+            self.assertEqual(directives["base-uri"], "'none'")
+        self.assertEqual(self.fetch("/nicht-da.js")[0], 404)
+
+    def test_injected_inline_script_never_runs(self):
+        # The page's own script ran (it answers through the bridge) ...
+        self.assertIs(self.program.execute("return typeof window.kavelo.invoke === 'function'"), True)
+        self.program.execute(
+            "window.__violations = 0;"
+            "document.addEventListener('securitypolicyviolation', () => window.__violations++);"
+            "const script = document.createElement('script');"
+            "script.textContent = 'window.__inline = window.kavelo.invoke(\"get_settings\")';"
+            "document.body.appendChild(script);"
+            "document.body.insertAdjacentHTML('beforeend', '<img src=\"/nicht-da.png\" onerror=\"window.__attribute = 1\">"
+            "<a id=\"bad-link\" href=\"javascript:window.__link = 1\">x</a>"
+            "<iframe srcdoc=\"<script>parent.__frame = 1<\\/script>\"></iframe>"
+            "<object data=\"/index.html\"></object>');"
+            "document.getElementById('bad-link').click();"
+            "try { eval('window.__eval = 1'); } catch (e) { window.__evalError = e.name; }")
+        wait_for(lambda: self.program.execute("return window.__violations") >= 3, what="the policy to act")
+        time.sleep(1)
+        self.assertEqual(self.program.execute(
+            "return [window.__inline, window.__attribute, window.__link, window.__frame, window.__eval]"),
+            [None, None, None, None, None])
+        self.assertEqual(self.program.execute("return window.__evalError"), "EvalError")
+
+    def test_the_grant_as_the_page_meets_it(self):
+        invoke = self.program.invoke
+        self.assertEqual(invoke("plugin:window|set_title", {"label": "main", "value": "Fremd"}),
+                         (False, "Der Vorgang `plugin:window|set_title` ist für diese Seite nicht freigegeben."))
+        self.assertEqual(Desktop().wait_for_window("Kavelo", pid=self.program.browser_pid()).get_wm_name(), "Kavelo")
+        ok, focused = invoke("plugin:window|is_focused", {"label": "main"})
+        self.assertTrue(ok)
+        self.assertIsInstance(focused, bool)
+        self.assertEqual(invoke("plugin:window|internal_toggle_maximize", {"label": "main"}), (True, None))
+        self.assertEqual(invoke("plugin:window|internal_toggle_maximize", {"label": "main"}), (True, None))
+        self.assertEqual(invoke("plugin:opener|open_path", {"path": "/etc/passwd"}),
+                         (False, "Der Vorgang `plugin:opener|open_path` ist für diese Seite nicht freigegeben."))
+        for address in ["file:///etc/passwd", "ftp://example.org/datei"]:
+            self.assertEqual(invoke("plugin:opener|open_url", {"url": address}),
+                             (False, "Die Adresse `%s` darf nicht geöffnet werden." % address))
+        self.assertEqual(invoke("plugin:opener|open_url", {"url": "file:///etc", "with": "nautilus"}),
+                         (False, "Die Adresse `file:///etc` darf nicht geöffnet werden (mit `nautilus`)."))
+        # Revealing is granted: its handler runs and finds no such file.
+        self.assertEqual(invoke("plugin:opener|reveal_item_in_dir", {"path": "/nicht/da.pdf"}),
+                         (False, "Die Datei wurde nicht gefunden: /nicht/da.pdf"))
+        for name in ["plugin:path|join", "plugin:dialog|message", "plugin:webview|get_all_webviews"]:
+            self.assertEqual(invoke(name, {}),
+                             (False, "Der Vorgang `%s` ist auf dieser Plattform nicht verfügbar." % name))
+        self.assertEqual(invoke("get_app_info"), (True, {"name": "Kavelo", "version": "2.1.6"}))
+
+    def test_events_reach_their_listeners_until_they_stop_listening(self):
+        result = self.program.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "const heard = [];"
+            "const handler = window.kavelo.callback((message) => heard.push(message));"
+            "(async () => {"
+            "  const id = await window.kavelo.invoke('plugin:event|listen', {event: 'probe', handler,"
+            "      target: {kind: 'Webview', label: 'main'}});"
+            "  await window.kavelo.invoke('plugin:event|emit', {event: 'probe', payload: {n: 1}});"
+            "  await window.kavelo.invoke('plugin:event|emit', {event: 'other', payload: {n: 2}});"
+            "  await new Promise((r) => setTimeout(r, 300));"
+            "  await window.kavelo.invoke('plugin:event|unlisten', {event: 'probe', eventId: id});"
+            "  await window.kavelo.invoke('plugin:event|emit', {event: 'probe', payload: {n: 3}});"
+            "  await new Promise((r) => setTimeout(r, 300));"
+            "  done([id, heard]);"
+            "})().catch((e) => done(String(e)));")
+        listener, heard = result
+        self.assertEqual(heard, [{"event": "probe", "id": listener, "payload": {"n": 1}}])
+
+
+class FileDialogTest(ProgramTest):
+    def answer_dialog(self, key, operation, options, keys):
+        """Opens the dialog through the bridge, types into it, answers its result."""
+        self.program.start_invoke(key, "plugin:dialog|" + operation, {"options": options})
+        window = wait_for_x_window(options["title"])
+        time.sleep(0.7)
+        xdotool("windowfocus", "--sync", window)
+        for key_or_text in keys:
+            if isinstance(key_or_text, tuple):
+                xdotool("type", "--delay", "20", key_or_text[1])
+            else:
+                xdotool("key", key_or_text)
+            time.sleep(0.4)
+        return self.program.answer(key)
+
+    def test_open_one_file(self):
+        path = self.make_file("Akten/Brief.PDF")
+        options = {"title": "PDF-Datei auswählen", "multiple": False, "directory": False, "filters": PDF_FILTER}
+        self.assertEqual(self.answer_dialog("one", "open", options, ["ctrl+l", ("type", path), "Return"]), (True, path))
+        self.assertEqual(self.answer_dialog("none", "open", options, ["Escape"]), (True, None))
+
+    def test_open_several_files_through_the_pdf_filter(self):
+        first = self.make_file("Mappe/a.pdf")
+        second = self.make_file("Mappe/B.PDF")
+        self.make_file("Mappe/notiz.txt", b"kein PDF")
+        options = {"title": "PDF-Dateien auswählen", "multiple": True, "directory": False, "filters": PDF_FILTER,
+                   "defaultPath": os.path.dirname(first)}
+        # Select everything the filter shows: both PDFs, in any letter case, and not the text file.
+        ok, paths = self.answer_dialog("several", "open", options, ["ctrl+a", "Return"])
+        self.assertTrue(ok)
+        self.assertEqual(sorted(paths), sorted([first, second]))
+
+    def test_choose_a_folder(self):
+        folder = os.path.join(self.files, "Ablage")
+        os.makedirs(folder)
+        options = {"title": "Speicherordner auswählen", "multiple": False, "directory": True}
+        self.assertEqual(self.answer_dialog("folder", "open", options, ["ctrl+l", ("type", folder), "Return"]),
+                         (True, folder))
+
+    def test_save_asks_before_replacing_a_file(self):
+        existing = self.make_file("Ausgang/zusammengefuehrt.pdf", b"alt")
+        options = {"title": "PDF speichern", "defaultPath": existing, "filters": PDF_FILTER}
+        self.program.start_invoke("save", "plugin:dialog|save", {"options": options})
+        window = wait_for_x_window("PDF speichern")
+        time.sleep(0.7)
+        xdotool("windowfocus", "--sync", window)
+        # The proposed name is there; saving it raises the question, which holds the answer back.
+        xdotool("key", "Return")
+        time.sleep(1.5)
+        self.assertIsNone(self.program.execute("return (window.__answers || {}).save || null"))
+        xdotool("key", "Return")  # "Replace", the question's default
+        self.assertEqual(self.program.answer("save"), (True, existing))
+        with open(existing, "rb") as unchanged:
+            self.assertEqual(unchanged.read(), b"alt")
+
+        new = os.path.join(self.files, "Ausgang", "neu.pdf")
+        self.assertEqual(self.answer_dialog("new", "save", options, ["ctrl+a", ("type", new), "Return"]), (True, new))
+        self.assertFalse(os.path.exists(new))
+
+
+class FileDropTest(ProgramTest):
+    WINDOW_CENTRE = (960, 540)
+
+    def setUp(self):
+        super().setUp()
+        self.program.execute(
+            "window.__events = [];"
+            "for (const name of ['enter', 'over', 'drop', 'leave']) {"
+            "  const handler = window.kavelo.callback((message) => window.__events.push(message));"
+            "  window.kavelo.invoke('plugin:event|listen', {event: 'kavelo://drag-' + name, handler,"
+            "    target: {kind: 'Webview', label: 'main'}});"
+            "}"
+            "document.addEventListener('dragenter', () => window.__events.push({event: 'page-dragenter'}));")
+
+    def start_source(self, *args):
+        source = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "drag_source.py"), "Ziehquelle", "20", "20"]
+                                  + list(args), stdout=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: (source.terminate(), source.wait(10)))
+        source.stdout.readline()
+        wait_for_x_window("Ziehquelle")
+        time.sleep(0.5)
+
+    def drag(self, end):
+        """Presses in the source, moves over the window's centre, releases at end."""
+        xdotool("mousemove", 120, 120)
+        time.sleep(0.3)
+        xdotool("mousedown", 1)
+        x, y = self.WINDOW_CENTRE
+        for step in range(1, 21):
+            xdotool("mousemove", 120 + (x - 120) * step // 20, 120 + (y - 120) * step // 20)
+            time.sleep(0.05)
+        time.sleep(0.5)
+        xdotool("mousemove", x + 10, y + 5)
+        time.sleep(0.3)
+        for step in range(1, 11):
+            xdotool("mousemove", x + 10 + (end[0] - x - 10) * step // 10, y + 5 + (end[1] - y - 5) * step // 10)
+            time.sleep(0.05)
+        time.sleep(0.3)
+        xdotool("mouseup", 1)
+        time.sleep(1)
+        return self.program.execute("return window.__events")
+
+    def test_dropped_files_reach_the_page_with_their_paths(self):
+        pdf = self.make_file("Eingang/Bank Bestätigung.PDF")
+        folder = os.path.join(self.files, "Ordner")
+        os.makedirs(folder)
+        gone = os.path.join(self.files, "gelöscht.pdf")
+        self.start_source(pdf, folder, gone)
+        events = self.drag(end=(self.WINDOW_CENTRE[0] + 100, self.WINDOW_CENTRE[1] + 50))
+        names = [event["event"] for event in events]
+        self.assertEqual(names[0], "kavelo://drag-enter")
+        self.assertEqual(names[-1], "kavelo://drag-drop")
+        self.assertGreater(names.count("kavelo://drag-over"), 3)
+        self.assertEqual(set(names[1:-1]), {"kavelo://drag-over"})
+        self.assertEqual(events[0]["payload"]["paths"], [pdf, folder, gone])
+        self.assertEqual(events[-1]["payload"]["paths"], [pdf, folder, gone])
+        # Positions are the pointer's, inside the page (window at 400, 160).
+        self.assertEqual(events[-1]["payload"]["position"], {"x": 660, "y": 430})
+        self.assertEqual(set(events[1]["payload"]), {"position"})
+
+    def test_a_drag_that_leaves_again(self):
+        pdf = self.make_file("a.pdf")
+        self.start_source(pdf)
+        events = self.drag(end=(120, 120))
+        names = [event["event"] for event in events]
+        self.assertEqual(names[0], "kavelo://drag-enter")
+        self.assertEqual(names[-1], "kavelo://drag-leave")
+        self.assertIsNone(events[-1]["payload"])
+        self.assertNotIn("kavelo://drag-drop", names)
+
+    def test_a_drag_without_files_goes_to_the_page(self):
+        self.start_source("--text", "nur Text")
+        events = self.drag(end=(self.WINDOW_CENTRE[0] + 100, self.WINDOW_CENTRE[1] + 50))
+        names = [event["event"] for event in events]
+        self.assertIn("page-dragenter", names)
+        self.assertEqual([name for name in names if name.startswith("kavelo://")], [])
+
+
+if __name__ == "__main__":
+    KAVELO = os.path.abspath(sys.argv.pop(1))
+    PAGE_FOLDER = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
