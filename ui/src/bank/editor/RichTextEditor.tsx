@@ -14,6 +14,7 @@ import { EDITOR_FONTS, EDITOR_FONT_SIZES, INITIAL_TOOLBAR_STATE, type ToolbarSta
 import { applyFormat, readToolbarState } from "./formatting";
 import { layoutLeaders } from "./layoutLeaders";
 import { sanitizePastedHtml } from "./sanitizePastedHtml";
+import { lockTabLeaders } from "./tabLeader";
 
 export interface RichTextEditorProps {
   initialHtml?: string;
@@ -62,6 +63,7 @@ export const RichTextEditor = forwardRef<HTMLDivElement | null, RichTextEditorPr
   const afterInput = useCallback(() => {
     const surface = surfaceRef.current;
     if (!surface) return;
+    lockTabLeaders(surface);
     layoutLeaders(surface);
     onChangeRef.current?.((surface.textContent ?? "").trim() !== "");
     refreshToolbarState();

@@ -16,3 +16,11 @@ export function createTabLeader(document: Document): HTMLSpanElement {
 export function isTabLeader(element: Element): boolean {
   return element.getAttribute(TAB_LEADER_ATTRIBUTE) === TAB_LEADER_KIND;
 }
+
+/** The webview's insert-HTML command drops the editable state of inserted
+ *  elements; leaders in the surface are made non-editable again. */
+export function lockTabLeaders(surface: Element): void {
+  for (const leader of Array.from(surface.querySelectorAll(`[${TAB_LEADER_ATTRIBUTE}="${TAB_LEADER_KIND}"]`))) {
+    if (leader.getAttribute("contenteditable") !== "false") leader.setAttribute("contenteditable", "false");
+  }
+}
