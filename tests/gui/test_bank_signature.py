@@ -186,6 +186,30 @@ class PasteTest(BankPageTest):
             self.assertIn(kept, html)
 
 
+class DropIntoEditorTest(BankPageTest):
+    def test_dragged_html_passes_the_sanitiser(self):
+        result = self.program.execute(
+            "const surface = document.querySelector('.rte-surface');"
+            "surface.innerHTML = '<p>Anfang</p>';"
+            "const box = surface.querySelector('p').getBoundingClientRect();"
+            "const data = new DataTransfer();"
+            "data.setData('text/html', '<p class=\"MsoNormal\" style=\"color:red\"><span style=\"font-weight:bold\">Fett</span>'"
+            "  + ' Name ------</p><img src=\"x\" onerror=\"window.__ran = 1\"><script>window.__ran = 2</script>');"
+            "data.setData('text/plain', 'Fett Name ------');"
+            "const drop = new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true,"
+            "  clientX: box.right - 2, clientY: box.top + box.height / 2});"
+            "const taken = !surface.dispatchEvent(drop);"
+            "return [taken, surface.innerHTML, window.__ran || 0];")
+        taken, html, ran = result
+        self.assertTrue(taken)
+        self.assertEqual(ran, 0)
+        self.assertIn("<strong>Fett</strong> Name <span data-tab-leader=\"dash\"", html)
+        self.assertNotIn("style=\"color", html)
+        self.assertNotIn("<img", html)
+        self.assertNotIn("<script", html)
+        self.assertNotIn("MsoNormal", html)
+
+
 class EndToEndTest(BankPageTest):
     def answer_dialog(self, title, keys):
         window = wait_for_x_window(title, timeout=30)

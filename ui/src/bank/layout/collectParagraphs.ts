@@ -1,11 +1,13 @@
 // The editor's tree as a list of paragraphs of styled text.
-import { textStyleOf } from "./textStyle";
+import { StyleReader } from "./textStyle";
 import { sameStyle, type LayoutParagraph, type TextStyle } from "./types";
+import { hasNonWhiteSpace } from "./whiteSpace";
 
 const LINE_BREAK = /\r\n|\r|\n|\u2028|\u2029/;
 const BLANK_LINE = /^[\t\f\v \u00a0\u202f]*$/;
 const SPACES = /[\t\f\v \u00a0\u202f]+/g;
-const NOT_WHITE_SPACE = /[^\p{White_Space}]/u;
+// Anything that the line rules look at; text without it passes unchanged.
+const SPECIAL = /[\t\n\v\f\r\u00a0\u2028\u2029\u202f]|  /;
 
 const BLOCK_TAGS = new Set([
   "DIV", "P", "LI", "UL", "OL", "H1", "H2", "H3", "H4", "H5", "H6",
@@ -18,6 +20,7 @@ function emptyParagraph(): LayoutParagraph {
 
 class ParagraphCollector {
   readonly paragraphs: LayoutParagraph[] = [emptyParagraph()];
+  private readonly styles = new StyleReader();
 
   get current(): LayoutParagraph {
     return this.paragraphs[this.paragraphs.length - 1];
@@ -38,6 +41,10 @@ class ParagraphCollector {
   }
 
   addText(text: string, style: TextStyle): void {
+    if (!SPECIAL.test(text)) {
+      this.append(text, style);
+      return;
+    }
     const lines = text.split(LINE_BREAK);
     lines.forEach((line, index) => {
       if (index > 0) {
@@ -55,16 +62,16 @@ class ParagraphCollector {
   walk(element: Element): void {
     for (const node of Array.from(element.childNodes)) {
       if (node.nodeType === Node.TEXT_NODE) {
-        this.addText((node as Text).data, textStyleOf(element));
+        this.addText((node as Text).data, this.styles.styleOf(element));
         continue;
       }
       if (node.nodeType !== Node.ELEMENT_NODE) continue;
       const child = node as Element;
       const tag = child.tagName.toUpperCase();
       if (child.getAttribute("data-tab-leader") === "dash") {
-        this.append("---", textStyleOf(child));
+        this.append("---", this.styles.styleOf(child));
       } else if (tag === "BR") {
-        if (this.current.runs.length > 0) this.append(" ", textStyleOf(element));
+        if (this.current.runs.length > 0) this.append(" ", this.styles.styleOf(element));
       } else if (tag === "HR") {
         this.close();
         this.current.blank = true;
@@ -75,7 +82,7 @@ class ParagraphCollector {
         this.walk(child);
         const visible = this.paragraphs
           .slice(start)
-          .some((paragraph) => paragraph.runs.some((run) => NOT_WHITE_SPACE.test(run.text)));
+          .some((paragraph) => paragraph.runs.some((run) => hasNonWhiteSpace(run.text)));
         if (!visible) this.current.blank = true;
         this.close();
       } else {

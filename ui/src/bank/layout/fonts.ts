@@ -31,9 +31,22 @@ export function pdfFontName(style: Pick<TextStyle, "family" | "bold" | "italic">
 export function measureTextWidth(text: string, fontName: string, size: number): number {
   const widths = STANDARD_FONT_WIDTHS[fontName] ?? STANDARD_FONT_WIDTHS["Helvetica"];
   let sum = 0;
-  for (const character of text) {
-    const codePoint = character.codePointAt(0) ?? 0;
-    const code = codePoint > 0xffff ? null : winAnsiCode(codePoint);
+  for (let index = 0; index < text.length; index++) {
+    const unit = text.charCodeAt(index);
+    if (unit < 0x80 || (unit >= 0xa0 && unit <= 0xff)) {
+      sum += widths[unit];
+      continue;
+    }
+    // A surrogate pair is one code point above U+FFFF, which has no code.
+    if (unit >= 0xd800 && unit <= 0xdbff && index + 1 < text.length) {
+      const next = text.charCodeAt(index + 1);
+      if (next >= 0xdc00 && next <= 0xdfff) {
+        index++;
+        sum += UNENCODED_WIDTH;
+        continue;
+      }
+    }
+    const code = winAnsiCode(unit);
     sum += code === null ? UNENCODED_WIDTH : widths[code];
   }
   return (sum * size) / 1000;

@@ -1,14 +1,14 @@
 // Dash runs become hyphen fills; blank and decorative lines become space.
 import { sameStyle, type LayoutParagraph, type TextRun, type TextStyle } from "./types";
+import { hasNonWhiteSpace, trimEndWhiteSpace, trimStartWhiteSpace } from "./whiteSpace";
 
 const DASH_RUN =
   /\p{White_Space}*(?:(?:[\u002d\u2010\u2011\u2012\u2212]\p{White_Space}*){3,}|(?:\u2013\p{White_Space}*){3,}|\u2014)\p{White_Space}*/gu;
-const ONLY_WHITE_SPACE = /^\p{White_Space}*$/u;
 const INVISIBLE = /[\u200b\u200c\u200d\ufeff]/g;
 const DASHES = /[\u002d\u2013\u2014\u2212\u2010\u2011\u2012]/;
 const DECORATION_ONLY = /^[\p{White_Space}._\u002d\u2013\u2014\u2212\u2010\u2011\u2012]*$/u;
-const LEADING_WHITE_SPACE = /^\p{White_Space}+/u;
-const TRAILING_WHITE_SPACE = /\p{White_Space}+$/u;
+// Characters that can start a dash run; a text without any has none.
+const DASH_CHARACTERS = /[\u002d\u2010\u2011\u2012\u2212\u2013\u2014]/;
 
 function joinedText(paragraph: LayoutParagraph): string {
   return paragraph.runs.map((run) => run.text).join("");
@@ -33,7 +33,7 @@ export function splitAtDashRuns(paragraphs: LayoutParagraph[]): LayoutParagraph[
       continue;
     }
     const text = joinedText(paragraph);
-    const matches = Array.from(text.matchAll(DASH_RUN)).filter((match) => match[0] !== "");
+    const matches = (DASH_CHARACTERS.test(text) ? Array.from(text.matchAll(DASH_RUN)) : []).filter((match) => match[0] !== "");
     if (matches.length === 0) {
       result.push(paragraph);
       continue;
@@ -52,7 +52,7 @@ export function splitAtDashRuns(paragraphs: LayoutParagraph[]): LayoutParagraph[
 
     for (const segment of segments) {
       const part = text.slice(segment.start, segment.end);
-      if (part === "" || ONLY_WHITE_SPACE.test(part)) continue;
+      if (!hasNonWhiteSpace(part)) continue;
       result.push({ runs: runsOf(text, styles, segment.start, segment.end), blank: false, leader: segment.leader });
     }
   }
@@ -64,13 +64,13 @@ function tidied(paragraph: LayoutParagraph): LayoutParagraph {
   // marked blank while holding text keeps its text.
   const blank: LayoutParagraph = { runs: [], blank: true, leader: false };
   const text = joinedText(paragraph).replace(INVISIBLE, "").trim();
-  if (text === "" || (DECORATION_ONLY.test(text) && DASHES.test(text))) return blank;
+  if (text === "" || (DASHES.test(text) && DECORATION_ONLY.test(text))) return blank;
 
   const runs = paragraph.runs.map((run) => ({ style: run.style, text: run.text }));
   if (runs.length > 0) {
-    runs[0].text = runs[0].text.replace(LEADING_WHITE_SPACE, "");
+    runs[0].text = trimStartWhiteSpace(runs[0].text);
     const last = runs[runs.length - 1];
-    last.text = last.text.replace(TRAILING_WHITE_SPACE, "");
+    last.text = trimEndWhiteSpace(last.text);
   }
   const kept = runs.filter((run) => run.text !== "");
   if (kept.length === 0) return blank;

@@ -62,17 +62,43 @@ function readEmphasis(element: Element, found: Emphasis): void {
   }
 }
 
-export function textStyleOf(element: Element): TextStyle {
-  const computed = computedStyleOf(element);
-  const found: Emphasis = { bold: false, italic: false, underline: false };
-  for (let current: Element | null = element; current !== null; current = current.parentElement) {
-    readEmphasis(current, found);
-    if (current.classList.contains("rte-surface")) break;
+/** Reads the emphasis of elements once per layout: an element's flags are its
+ *  own together with those of its ancestors up to the editor surface. */
+export class StyleReader {
+  private readonly emphasis = new Map<Element, Emphasis>();
+  private readonly styles = new Map<Element, TextStyle>();
+
+  private emphasisOf(element: Element): Emphasis {
+    const known = this.emphasis.get(element);
+    if (known) return known;
+    const found: Emphasis = { bold: false, italic: false, underline: false };
+    readEmphasis(element, found);
+    const parent = element.parentElement;
+    if (parent && !element.classList.contains("rte-surface")) {
+      const inherited = this.emphasisOf(parent);
+      found.bold ||= inherited.bold;
+      found.italic ||= inherited.italic;
+      found.underline ||= inherited.underline;
+    }
+    this.emphasis.set(element, found);
+    return found;
   }
-  return {
-    ...found,
-    family: classifyFontFamily(computed?.fontFamily ?? ""),
-    size: fontSizePoints(computed),
-    color: [TEXT_COLOR[0], TEXT_COLOR[1], TEXT_COLOR[2]],
-  };
+
+  styleOf(element: Element): TextStyle {
+    const known = this.styles.get(element);
+    if (known) return known;
+    const computed = computedStyleOf(element);
+    const style: TextStyle = {
+      ...this.emphasisOf(element),
+      family: classifyFontFamily(computed?.fontFamily ?? ""),
+      size: fontSizePoints(computed),
+      color: [TEXT_COLOR[0], TEXT_COLOR[1], TEXT_COLOR[2]],
+    };
+    this.styles.set(element, style);
+    return style;
+  }
+}
+
+export function textStyleOf(element: Element): TextStyle {
+  return new StyleReader().styleOf(element);
 }

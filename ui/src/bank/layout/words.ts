@@ -1,20 +1,23 @@
 // A paragraph's words with their measured widths.
 import { measureTextWidth, pdfFontName } from "./fonts";
 import type { LayoutParagraph, LayoutWord, TextRun } from "./types";
-
-const STRETCHES = /\p{White_Space}+|[^\p{White_Space}]+/gu;
-const WHITE_SPACE = /^\p{White_Space}/u;
+import { isWhiteSpace } from "./whiteSpace";
 
 export function toWords(paragraph: LayoutParagraph): LayoutWord[] {
   const words: LayoutWord[] = [];
   let pending: TextRun | null = null;
   for (const run of paragraph.runs) {
-    for (const match of run.text.matchAll(STRETCHES)) {
-      const stretch = match[0];
-      if (WHITE_SPACE.test(stretch)) {
+    const text = run.text;
+    let index = 0;
+    while (index < text.length) {
+      if (isWhiteSpace(text.charCodeAt(index))) {
+        while (index < text.length && isWhiteSpace(text.charCodeAt(index))) index++;
         pending = run;
         continue;
       }
+      const start = index;
+      while (index < text.length && !isWhiteSpace(text.charCodeAt(index))) index++;
+      const stretch = text.slice(start, index);
       const spaceBefore = pending !== null && words.length > 0;
       words.push({
         text: stretch,
