@@ -14,14 +14,14 @@ KAVELO_NODE_PACKAGES=(
 )
 
 KAVELO_RUN_PACKAGES=(
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core fonts-inter
     ghostscript ca-certificates
 )
 
 KAVELO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
-    python3 python3-xlib webkit2gtk-driver tzdata
-    python3-selenium xdotool python3-gi gir1.2-gtk-3.0 minisign openssl
+    python3 python3-xlib python3-selenium webkit2gtk-driver tzdata
+    xdotool python3-gi gir1.2-gtk-3.0 minisign openssl
     poppler-utils qpdf
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
     fonts-urw-base35
