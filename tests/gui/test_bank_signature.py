@@ -160,17 +160,27 @@ class PasteTest(BankPageTest):
         allowed = {"SPAN.data-tab-leader=dash", "SPAN.contenteditable=false"}
         self.assertEqual([a for a in attributes if a not in allowed and not a.startswith("SPAN.style=width:")], [])
 
-    def test_libreoffice_document(self):
-        self.paste("letter.html", "plain-text.txt")
-        self.assert_no_foreign_attributes()
-        # The row of hyphens became a leader that reaches 1 px before its paragraph's right edge.
-        gap = self.program.execute(
+    def leader_geometry(self):
+        """How far the first leader ends before its paragraph's right edge, and its width."""
+        return self.program.execute(
             "const leader = document.querySelector('.rte-surface [data-tab-leader=\"dash\"]');"
             "const p = leader.closest('p');"
             "return [p.getBoundingClientRect().right - leader.getBoundingClientRect().right,"
             "        leader.getBoundingClientRect().width];")
-        self.assertAlmostEqual(gap[0], 1, delta=0.01)
-        self.assertGreater(gap[1], 100)
+
+    def test_libreoffice_document(self):
+        self.paste("letter.html", "plain-text.txt")
+        self.assert_no_foreign_attributes()
+        # The row of hyphens became a leader that reaches 1 px before its paragraph's right edge.
+        gap, width = self.leader_geometry()
+        self.assertAlmostEqual(gap, 1, delta=0.01)
+        self.assertGreater(width, 100)
+        # A narrower window shortens the leader; it still ends 1 px before the edge.
+        window = wait_for_x_window("Kavelo")
+        self.addCleanup(xdotool, "windowsize", window, 1120, 760)
+        xdotool("windowsize", window, 1000, 760)
+        wait_for(lambda: self.leader_geometry()[1] < width - 20, what="the leader to follow the window")
+        self.assertAlmostEqual(self.leader_geometry()[0], 1, delta=0.01)
         self.assertEqual(self.program.execute(
             "return document.querySelector('.rte-surface [data-tab-leader]').getAttribute('contenteditable')"), "false")
         self.assert_form_equal(self.layout(), golden("libreoffice-paste"))
