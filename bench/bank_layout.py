@@ -43,6 +43,9 @@ def main():
         wait_for(lambda: program.execute("return typeof window.kaveloBankLayout === 'function'"), what="the page")
         program.execute("const s = document.querySelector('.rte-surface'); s.innerHTML = arguments[0];"
                         "s.dispatchEvent(new Event('input', {bubbles: true}));", three_pages())
+        # The editor's content is on the screen before the click, as in use.
+        program.driver.execute_async_script(
+            "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 200)));")
         result = program.execute(
             "const runs = arguments[0]; const times = []; let layout;"
             "const coldStart = performance.now(); window.kaveloBankLayout();"
