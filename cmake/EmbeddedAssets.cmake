@@ -48,7 +48,7 @@ set(KAVELO_EMBEDDED_ASSETS_CPP "${KAVELO_GENERATED_DIR}/embedded_assets.cpp")
 add_custom_command(
   OUTPUT "${KAVELO_EMBEDDED_ASSETS_CPP}"
   COMMAND embed_assets "${KAVELO_EMBEDDED_ASSETS_CPP}" "${KAVELO_WINDOW_ICON}" "${KAVELO_PAGE_DIR}"
-  DEPENDS embed_assets ${KAVELO_PAGE_DEPENDS} "${KAVELO_WINDOW_ICON}"
+  DEPENDS embed_assets ${_asset_files} "${KAVELO_WINDOW_ICON}"
   COMMENT "Embedding the page"
   VERBATIM)
 

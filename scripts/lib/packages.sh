@@ -27,6 +27,7 @@ KAVELO_TEST_PACKAGES=(
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
     img2pdf python3-reportlab libreoffice-writer-nogui fonts-crosextra-carlito
     python3-docx zstd
+    fonts-urw-base35
 )
 
 # install_missing PACKAGE...: installs with apt-get whatever is not installed yet.

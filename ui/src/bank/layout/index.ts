@@ -1,0 +1,10 @@
+export { appendDashFill, layoutSignaturePage } from "./layoutSignaturePage";
+export { collectParagraphs } from "./collectParagraphs";
+export { classifyFontFamily, measureTextWidth, pdfFontName } from "./fonts";
+export { BOTTOM_LIMIT, PAGE_HEIGHT, PAGE_WIDTH, round2, SIDE_MARGIN, TEXT_WIDTH, TOP_MARGIN } from "./geometry";
+export { normalizeParagraphs, splitAtDashRuns } from "./normalizeParagraphs";
+export { STANDARD_FONT_WIDTHS } from "./standardFontWidths";
+export { textStyleOf } from "./textStyle";
+export type { LayoutParagraph, LayoutWord, SignatureLayout, TextRun, TextStyle } from "./types";
+export { winAnsiCode } from "./winAnsi";
+export { toWords } from "./words";
