@@ -17,7 +17,14 @@ std::string offset_entry(std::size_t offset) {
 
 }  // namespace
 
-std::string encode_winansi(std::string_view text) { return encode_windows_1252(text); }
+std::string encode_winansi(std::string_view text) {
+    std::string bytes = encode_windows_1252(text);
+    for (char& byte : bytes) {
+        if (byte == '\xA0') byte = ' ';
+        if (byte == '\xAD') byte = '-';
+    }
+    return bytes;
+}
 
 std::string hex_upper(std::string_view bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";

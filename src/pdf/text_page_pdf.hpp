@@ -15,8 +15,12 @@ namespace kavelo {
 // is "PDF konnte nicht erstellt werden: {}".
 Status write_text_page_pdf(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
-// One WinAnsiEncoding (Windows-1252) byte per character, "?" where the code
-// page has none.
+// The bytes of our own drawn text: one WinAnsiEncoding (Windows-1252) byte
+// per character, "?" where the code page has none. The no-break space and the
+// soft hyphen (often pasted from a word processor) are written as the space
+// (32) and the hyphen (45): WinAnsiEncoding draws codes 160 and 173 with those
+// same glyphs, but the substitute fonts that the PDF/A-1b conversion embeds
+// lack the glyph names a validator looks up for 160 and 173.
 std::string encode_winansi(std::string_view text);
 
 // Two upper-case hexadecimal digits per byte, no separators.

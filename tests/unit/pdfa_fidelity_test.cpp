@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "pdf/pdfa_conversion.hpp"
+#include "pdf/signature_append.hpp"
 #include "pdf/text_page_pdf.hpp"
 #include "pdf_tools.hpp"
 #include "scoped_env.hpp"
@@ -235,23 +236,46 @@ TEST_F(PdfaFidelity, Type3FontOfAPdf12IsAccepted) {
 // What Ghostscript cannot mend (and the README says): the standard fonts that
 // it embeds in place of Helvetica and Courier have no glyphs for the codes
 // 160 (no-break space) and 173 (soft hyphen) of WinAnsiEncoding, so Preflight
-// rejects the result, although the conversion succeeds and the text stays.
-TEST_F(PdfaFidelity, NoBreakSpaceAndSoftHyphenInStandardFontsRemainAValidatorComplaint) {
-    const fs::path reportlab = fixture("standardschriften");
+// rejects a foreign PDF that uses them, although the conversion succeeds and
+// the text stays.
+TEST_F(PdfaFidelity, NoBreakSpaceAndSoftHyphenInAForeignPdfRemainAValidatorComplaint) {
+    const fs::path source = fixture("standardschriften");
+    const fs::path target = converted(source);
+    EXPECT_EQ(text_of(target), text_of(source));
+    const std::string preflight = tool_complaint((test_tools_dir() / "pdfa-preflight").string(), {target.string()});
+    EXPECT_THAT(preflight, ::testing::HasSubstr("3.3.1 : Glyph error, The character code 173"));
+}
+
+// Our own pages write the no-break space and the soft hyphen pasted from a
+// word processor as the space and hyphen they are drawn with, so the
+// converted text page and signature pages are valid in every standard font.
+TEST_F(PdfaFidelity, OwnPagesWithNoBreakSpaceAndSoftHyphenAreValid) {
     const fs::path text_page = files / "textseite.pdf";
     ASSERT_TRUE(write_text_page_pdf(text_page, {"Kaufpreis:\u00a0250.000\u00a0EUR", "Grundst\u00fccks\u00adteilung"}));
-    struct Case {
-        fs::path source;
-        std::string code;
-    };
-    for (const Case& c : {Case{reportlab, "173"}, Case{text_page, "160"}}) {
-        const fs::path target = converted(c.source);
-        EXPECT_EQ(text_of(target), text_of(c.source));
-        const std::string preflight =
-            tool_complaint((test_tools_dir() / "pdfa-preflight").string(), {target.string()});
-        EXPECT_THAT(preflight, ::testing::HasSubstr("3.3.1 : Glyph error, The character code " + c.code))
-            << c.source;
+    const fs::path converted_text_page = converted(text_page);
+    EXPECT_EQ(pdfa_complaints(converted_text_page), "");
+    EXPECT_EQ(text_of(converted_text_page), "Kaufpreis: 250.000 EUR Grundst\u00fccks-teilung");
+
+    const fs::path bank_pdf = files / "bank.pdf";
+    ASSERT_TRUE(write_text_page_pdf(bank_pdf, {"Auftrag"}));
+    BankSignatureForm form;
+    const char* fonts[] = {"Helvetica", "Times New Roman", "Courier New", "Arial Bold Italic"};
+    for (const char* font : fonts) {
+        SignatureItem item;
+        item.x = 72;
+        item.y = 700;
+        item.text = "Einlage\u00adzahl\u00a0123";
+        item.font = font;
+        item.size = 12;
+        item.width = 150;
+        form.pages.push_back(SignaturePage{{item}});
     }
+    const fs::path signed_pdf = files / "bank-mit-seiten.pdf";
+    ASSERT_TRUE(append_signature_pages(form, bank_pdf, signed_pdf));
+    const fs::path converted_signed = converted(signed_pdf);
+    EXPECT_EQ(pdfa_complaints(converted_signed), "");
+    EXPECT_EQ(text_of(converted_signed),
+              "Auftrag Einlage-zahl 123 Einlage-zahl 123 Einlage-zahl 123 Einlage-zahl 123");
 }
 
 // Transparency is not allowed in PDF/A-1: Ghostscript draws such a page as

@@ -134,6 +134,10 @@ TEST(SignaturePages, ItemOperatorsWithUnderline) {
     plain.color = {1, 1, 1};
     EXPECT_EQ(item_content(plain, "F0"), "0.12 0.12 0.15 rg\nBT\n/F0 12 Tf\n70.56 700 Td\n<3F> Tj\nET\n");
 
+    SignatureItem pasted = item("Times New Roman", "1\u00a0000\u00a0EUR Teil\u00adzahlung");
+    EXPECT_EQ(item_content(pasted, "F2"),
+              "0 0 0 rg\nBT\n/F2 12 Tf\n70.56 700 Td\n<312030303020455552205465696C2D7A61686C756E67> Tj\nET\n");
+
     SignatureItem empty = item("Helvetica", "");
     empty.size = -3;
     empty.x = -10;

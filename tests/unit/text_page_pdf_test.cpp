@@ -29,6 +29,20 @@ TEST(EncodeWinAnsi, MapsWindows1252AndQuestionMarks) {
     EXPECT_EQ(encode_winansi(""), "");
 }
 
+// The no-break space and the soft hyphen become the space (32) and the
+// hyphen (45) they are drawn with; the other characters stay as they are.
+TEST(EncodeWinAnsi, NoBreakSpaceAndSoftHyphenBecomeSpaceAndHyphen) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\u00a0", "20"},
+        {"\u00ad", "2D"},
+        {"250.000\u00a0EUR", "3235302E30303020455552"},
+        {"Grundst\u00fccks\u00adteilung", "4772756E647374FC636B732D7465696C756E67"},
+        {"\u00a0\u00a0\u00ad\u00ad", "20202D2D"},
+        {"\u00a1\u00ac\u00ae\u00bf", "A1ACAEBF"},
+    };
+    for (const auto& [text, hex] : cases) EXPECT_EQ(hex_upper(encode_winansi(text)), hex) << text;
+}
+
 TEST(HexUpper, TwoUpperCaseDigitsPerByte) {
     EXPECT_EQ(hex_upper(""), "");
     EXPECT_EQ(hex_upper(std::string("\x47\x72\xFC\xDF\x65")), "4772FCDF65");
