@@ -17,6 +17,7 @@ KAVELO_TEST_PACKAGES=(
     python3 python3-xlib webkit2gtk-driver tzdata
     poppler-utils qpdf
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
+    clang libclang-rt-14-dev
 )
 
 # install_missing PACKAGE...: installs with apt-get whatever is not installed yet.

@@ -198,7 +198,15 @@ Status rewrite(const BankSignatureForm& form, const std::string& source_text, co
     std::set<QPDFObjGen> kept;
     std::map<int, int> removed;
     std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> objects;
+    int previous_number = 0;
     for (const auto& objgen : source.existing) {
+        // A classic table holds one generation per number: a repaired table
+        // that found two cannot be written whole without losing one.
+        if (objgen.getObj() == previous_number) {
+            return fail(pdf_error::read(source_text, "das Objekt " + std::to_string(objgen.getObj()) +
+                                                         " steht in mehreren Generationen in der Querverweistabelle"));
+        }
+        previous_number = objgen.getObj();
         auto object = document.getObject(objgen);
         if (objgen == encryption || pdf::has_type(object, "/ObjStm") ||
             (object.isStream() && pdf::has_type(object, "/XRef"))) {

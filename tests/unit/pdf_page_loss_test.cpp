@@ -275,3 +275,23 @@ TEST(PageLoss, TheMergeChecksItsInputsBeforeTheOutput) {
     EXPECT_TRUE(std::filesystem::is_directory(folder / "ordner.pdf"));
     EXPECT_TRUE(std::filesystem::is_empty(folder / "ordner.pdf"));
 }
+
+// A repaired cross-reference table can hold one number in two generations;
+// a rewrite with a classic table would keep only one of them (here the page
+// tree root would become null), so it refuses the source.
+TEST(PageLoss, OneNumberInTwoGenerationsIsNotRewritten) {
+    kavelo::testing::TestFolder folder;
+    std::string pdf = three_pages();
+    // Break the table so that it is rebuilt from the objects, and add a
+    // second generation of the root's number.
+    pdf.insert(pdf.find("xref\n"), "2 1 obj\n(zweite Generation)\nendobj\n");
+    pdf.replace(pdf.rfind("startxref\n") + 10, std::string::npos, "1\n%%EOF\n");
+    const auto source = folder.write("quelle.pdf", pdf);
+    const std::string bytes = read_all(source);
+    const auto rewritten = append_by_rewrite(one_page_form(), source, bytes, folder / "ergebnis.pdf");
+    ASSERT_FALSE(rewritten.ok());
+    EXPECT_EQ(rewritten.error().message, "PDF konnte nicht gelesen werden (" + source.string() +
+                                             "): das Objekt 2 steht in mehreren Generationen in der "
+                                             "Querverweistabelle");
+    EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
+}
