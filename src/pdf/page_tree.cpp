@@ -51,7 +51,12 @@ Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& e
             continue;
         }
         auto kid = frame.kids.getArrayItem(frame.next++);
-        if (!kid.isIndirect()) continue;
+        if (!kid.isIndirect()) {
+            // A direct value (null, a number, a dictionary) is no kid a
+            // reader can follow: passed over, and left out where written.
+            frame.pruned = true;
+            continue;
+        }
         if (!kid.isDictionary()) {
             if (!exists(kid.getObjGen())) {
                 frame.pruned = true;
@@ -88,7 +93,8 @@ std::vector<QPDFObjectHandle> existing_kids(QPDFObjectHandle node, const ObjectE
     auto kids = node.getKey("/Kids");
     if (!kids.isArray()) return kept;
     for (auto kid : kids.aitems()) {
-        if (kid.isIndirect() && !kid.isDictionary() && !exists(kid.getObjGen())) continue;
+        if (!kid.isIndirect()) continue;
+        if (!kid.isDictionary() && !exists(kid.getObjGen())) continue;
         kept.push_back(kid);
     }
     return kept;

@@ -19,9 +19,9 @@ inline constexpr int max_page_tree_depth = 256;
 // Whether the document's cross-reference table names the object.
 using ObjectExists = std::function<bool(QPDFObjGen)>;
 
-// A page tree node whose Kids name objects that do not exist, or one above
-// it: what its Kids and Count must become so that it lists only what is
-// there.
+// A page tree node whose Kids name objects that do not exist or hold direct
+// values, or one above it: what its Kids and Count must become so that it
+// lists only what is there.
 struct PrunedNode {
     QPDFObjectHandle node;
     int pages = 0;  // the pages below it
@@ -30,7 +30,8 @@ struct PrunedNode {
 struct PageTreeWalk {
     // The pages in page order.
     std::vector<QPDFObjectHandle> pages;
-    // Nodes with Kids that name no object, and their ancestors.
+    // Nodes with Kids that name no object or hold direct values, and their
+    // ancestors.
     std::vector<PrunedNode> pruned;
 };
 
@@ -48,8 +49,9 @@ Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& e
 // The pages only; see walk_page_tree.
 Result<std::vector<QPDFObjectHandle>> collect_pages(QPDFObjectHandle root, const ObjectExists& exists);
 
-// The kids of a node with its references to objects that do
-// not exist left out. Kids given as a reference to an array are followed.
+// The kids of a node that are references to objects that exist; direct
+// values and references to nothing are left out. Kids given as a reference
+// to an array are followed.
 std::vector<QPDFObjectHandle> existing_kids(QPDFObjectHandle node, const ObjectExists& exists);
 
 // The four inheritable page attributes, in the order in which they are

@@ -92,10 +92,12 @@ NodeChanges page_tree_changes(QPDFObjectHandle root, const pdf::PageTreeWalk& wa
         if (page.hasKey("/Kids")) changes[page.getObjGen()] = {{"/Kids", std::nullopt}};
     }
     auto count = root.getKey("/Count");
-    const long long previous = root_pages ? *root_pages : count.isInteger() ? count.getIntValue() : 0;
-    changes[root.getObjGen()] = {
-        {"/Kids", kids_text(pdf::existing_kids(root, exists), new_pages, map)},
-        {"/Count", std::to_string(previous + static_cast<long long>(new_pages.size()))}};
+    long long previous = root_pages ? *root_pages : count.isInteger() ? count.getIntValue() : 0;
+    const auto added = static_cast<long long>(new_pages.size());
+    // A Count at the end of the integer range stays there instead of overflowing.
+    if (previous > std::numeric_limits<long long>::max() - added) previous = std::numeric_limits<long long>::max() - added;
+    changes[root.getObjGen()] = {{"/Kids", kids_text(pdf::existing_kids(root, exists), new_pages, map)},
+                                 {"/Count", std::to_string(previous + added)}};
     return changes;
 }
 

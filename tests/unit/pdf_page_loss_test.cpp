@@ -120,8 +120,8 @@ TEST(PageLoss, APageThatExistsButCannotBeReadFailsBothWaysOfAppending) {
     }
 }
 
-// Kids that name no object are passed over; an indirect Kids array is
-// followed. Either way every page that exists arrives, the appended one
+// Kids that name no object, and direct values in Kids, are passed over; an
+// indirect Kids array is followed. Either way every page that exists arrives, the appended one
 // last, and the written tree holds no null.
 TEST(PageLoss, MissingKidsArePassedOverAndIndirectKidsAreFollowed) {
     const struct {
@@ -134,6 +134,10 @@ TEST(PageLoss, MissingKidsArePassedOverAndIndirectKidsAreFollowed) {
          "Eins Drei ", 2},
         {"indirekte Kids", three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "10 0 R", {"[4 0 R 5 0 R 6 0 R]"}),
          "Eins Zwei Drei ", 3},
+        {"direkte Werte in Kids",
+         three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
+                     "[4 0 R null 0 (R) << /Type /Page /MediaBox [0 0 9 9] >> 6 0 R]"),
+         "Eins Drei ", 2},
         {"indirekte Kids mit fehlendem Objekt",
          three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "10 0 R", {"[4 0 R 77 0 R 5 0 R 6 0 R]"}),
          "Eins Zwei Drei ", 3},
@@ -294,4 +298,19 @@ TEST(PageLoss, OneNumberInTwoGenerationsIsNotRewritten) {
                                              "): das Objekt 2 steht in mehreren Generationen in der "
                                              "Querverweistabelle");
     EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
+}
+
+// A root Count at the end of the integer range does not overflow.
+TEST(PageLoss, ACountAtTheEndOfTheRangeStaysThere) {
+    kavelo::testing::TestFolder folder;
+    std::string pdf = three_pages();
+    const std::string count = "/Count 3 ";
+    pdf.replace(pdf.find(count), count.size(), "/Count 9223372036854775807 ");
+    // The offsets after the root moved: the table is rebuilt by the reader.
+    const auto source = folder.write("quelle.pdf", pdf);
+    const std::string bytes = read_all(source);
+    ASSERT_TRUE(append_by_rewrite(one_page_form(), source, bytes, folder / "ergebnis.pdf").ok());
+    EXPECT_NE(read_all(folder / "ergebnis.pdf").find("/Count 9223372036854775807"), std::string::npos);
+    EXPECT_EQ(run_tool("qpdf --show-npages " + quoted((folder / "ergebnis.pdf").string()) + " 2>/dev/null").output,
+              "9223372036854775807\n");
 }
