@@ -96,8 +96,11 @@ NodeChanges page_tree_changes(QPDFObjectHandle root, const pdf::PageTreeWalk& wa
     const auto added = static_cast<long long>(new_pages.size());
     // A Count at the end of the integer range stays there instead of overflowing.
     if (previous > std::numeric_limits<long long>::max() - added) previous = std::numeric_limits<long long>::max() - added;
+    // The root has no Parent: a reader that finds one takes the node above
+    // for the root and shows other pages than the catalog names.
     changes[root.getObjGen()] = {{"/Kids", kids_text(pdf::existing_kids(root, exists), new_pages, map)},
-                                 {"/Count", std::to_string(previous + added)}};
+                                 {"/Count", std::to_string(previous + added)},
+                                 {"/Parent", std::nullopt}};
     return changes;
 }
 

@@ -314,3 +314,23 @@ TEST(PageLoss, ACountAtTheEndOfTheRangeStaysThere) {
     EXPECT_EQ(run_tool("qpdf --show-npages " + quoted((folder / "ergebnis.pdf").string()) + " 2>/dev/null").output,
               "9223372036854775807\n");
 }
+
+// A page tree root with a Parent: readers that follow it take the node above
+// for the root. The written root has no Parent, so every reader shows the
+// pages the catalog names.
+TEST(PageLoss, TheWrittenRootHasNoParent) {
+    kavelo::testing::TestFolder folder;
+    std::string pdf = three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "[4 0 R 5 0 R 6 0 R] /Parent 10 0 R",
+                                  {"<< /Type /Pages /Kids [2 0 R] /Count 3 >>"});
+    const auto source = folder.write("quelle.pdf", pdf);
+    const std::string bytes = read_all(source);
+    for (const auto& [way_name, way] : both_ways) {
+        SCOPED_TRACE(way_name);
+        const auto output = folder / "ergebnis.pdf";
+        ASSERT_TRUE(way(one_page_form(), source, bytes, output).ok());
+        const auto check = run_tool("qpdf --check " + quoted(output.string()) + " 2>&1");
+        EXPECT_EQ(check.exit_code, 0) << check.output;
+        EXPECT_EQ(check.output.find("doesn't point to the root"), std::string::npos) << check.output;
+        EXPECT_EQ(page_words(output), "Eins Zwei Drei Zusatz ");
+    }
+}

@@ -124,10 +124,16 @@ TEST(ChildTimeLimit, AProgramThatDoesNotEndIsEndedWithItsChildren) {
     EXPECT_FALSE(run->succeeded());
     EXPECT_EQ(run->standard_output, "begonnen\n");
     EXPECT_LT(took, 10s);
-    // The grandchild went with it.
+    // The grandchild went with it: gone, or a zombie waiting for whoever
+    // adopted it.
     const int grandchild = std::stoi(read_all(marker));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_NE(::kill(grandchild, 0), 0);
+    const auto alive = [grandchild] {
+        const std::string stat = read_all("/proc/" + std::to_string(grandchild) + "/stat");
+        const auto state = stat.rfind(')');
+        return state != std::string::npos && state + 2 < stat.size() && stat[state + 2] != 'Z';
+    };
+    for (int i = 0; i < 100 && alive(); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(alive());
 }
 
 TEST(ChildTimeLimit, AProgramThatClosesItsOutputsAndGoesOnIsEndedToo) {
