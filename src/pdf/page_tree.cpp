@@ -65,6 +65,12 @@ Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& e
             return fail("Seite " + std::to_string(walk.pages.size() + 1) + " (Objekt " + object_text(kid.getObjGen()) +
                         ") ist beschädigt und kann nicht gelesen werden");
         }
+        if (!exists(kid.getObjGen())) {
+            // A dictionary that the written file leaves out (an encryption
+            // dictionary, say) is no page of it.
+            frame.pruned = true;
+            continue;
+        }
         // A node met again, even where it would pass for a page, is a cycle.
         if (!is_node(kid) && !nodes_seen.count(kid.getObjGen())) {
             walk.pages.push_back(kid);
@@ -93,9 +99,7 @@ std::vector<QPDFObjectHandle> existing_kids(QPDFObjectHandle node, const ObjectE
     auto kids = node.getKey("/Kids");
     if (!kids.isArray()) return kept;
     for (auto kid : kids.aitems()) {
-        if (!kid.isIndirect()) continue;
-        if (!kid.isDictionary() && !exists(kid.getObjGen())) continue;
-        kept.push_back(kid);
+        if (kid.isIndirect() && exists(kid.getObjGen())) kept.push_back(kid);
     }
     return kept;
 }

@@ -16,7 +16,9 @@ namespace kavelo::pdf {
 // The deepest page tree that is read; a deeper one is refused.
 inline constexpr int max_page_tree_depth = 256;
 
-// Whether the document's cross-reference table names the object.
+// Whether the object is there: named by the document's cross-reference
+// table, and (where a file is written) written too. A kid for which it is
+// false is passed over.
 using ObjectExists = std::function<bool(QPDFObjGen)>;
 
 // A page tree node whose Kids name objects that do not exist or hold direct

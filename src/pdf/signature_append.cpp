@@ -213,8 +213,8 @@ Status rewrite(const BankSignatureForm& form, const std::string& source_text, co
         }
         previous_number = objgen.getObj();
         auto object = document.getObject(objgen);
-        if (objgen == encryption || pdf::has_type(object, "/ObjStm") ||
-            (object.isStream() && pdf::has_type(object, "/XRef"))) {
+        if (objgen == encryption ||
+            (object.isStream() && (pdf::has_type(object, "/ObjStm") || pdf::has_type(object, "/XRef")))) {
             removed[objgen.getObj()] = objgen.getGen();
             continue;
         }
@@ -225,7 +225,8 @@ Status rewrite(const BankSignatureForm& form, const std::string& source_text, co
         if (!kept.count(target)) return std::nullopt;
         return target;
     };
-    const pdf::ObjectExists exists = [&source](QPDFObjGen target) { return source.existing.count(target) != 0; };
+    // What the written file holds: the kept objects.
+    const pdf::ObjectExists exists = [&kept](QPDFObjGen target) { return kept.count(target) != 0; };
 
     pdf::NewObjects added(source.highest + 1);
     auto new_pages = pdf::build_signature_pages(added, form, entry->root);

@@ -334,3 +334,22 @@ TEST(PageLoss, TheWrittenRootHasNoParent) {
         EXPECT_EQ(page_words(output), "Eins Zwei Drei Zusatz ");
     }
 }
+
+// A kid that is a plain dictionary typed like an object stream is no object
+// stream: the rewrite keeps it, so the written Kids never name a dropped
+// object (which readers would meet as null).
+TEST(PageLoss, AKidTypedLikeAnObjectStreamIsKept) {
+    kavelo::testing::TestFolder folder;
+    const auto source = folder.write(
+        "quelle.pdf", three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "[4 0 R 10 0 R 6 0 R]",
+                                  {"<< /Type /ObjStm /N 0 /First 0 >>"}));
+    const std::string bytes = read_all(source);
+    const auto output = folder / "ergebnis.pdf";
+    ASSERT_TRUE(append_by_rewrite(one_page_form(), source, bytes, output).ok());
+    // qpdf warns about the odd page's Type, as it does for the source, but
+    // finds no error.
+    const auto check = run_tool("qpdf --check " + quoted(output.string()) + " 2>&1");
+    EXPECT_EQ(check.output.find("ERROR"), std::string::npos) << check.output;
+    EXPECT_EQ(read_all(output).find("null"), std::string::npos);
+    EXPECT_EQ(page_words(output), "Eins Drei Zusatz ");
+}
