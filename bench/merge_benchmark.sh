@@ -1,7 +1,10 @@
 #!/bin/bash
-# Merges one corpus of real PDFs with the program's merge (bench_merge_pdfs,
-# no PDF/A-1b step), pdfunite and qpdf, and prints wall time and peak memory
-# of each and the program's ratios against the other two.
+# Merges a corpus of real PDFs with the program's merge (bench_merge_pdfs,
+# no PDF/A-1b step), pdfunite and qpdf, once as it is (1x) and once as 16
+# copies of every file under new names (16x), and prints wall time and peak
+# memory of each tool and the program's ratios against pdfunite. The goals:
+# at most half of pdfunite's time at 1x and 16x, and at most pdfunite's peak
+# memory at 16x.
 #
 #   bench/merge_benchmark.sh BENCH_MERGE_PDFS [RUNS]
 #
@@ -55,20 +58,56 @@ measure() {
         if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$seconds; fi
         [ "$kib" -gt "$peak" ] && peak=$kib
     done
-    printf '%-8s %6.2f s %8.1f MiB\n' "$name" "$best" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+    printf '  %-8s %7.2f s %8.1f MiB\n' "$name" "$best" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
     eval "time_$name=$best peak_$name=$peak"
 }
 
-measure kavelo "$bench" "$work/kavelo.pdf" "${files[@]}"
-measure pdfunite pdfunite "${files[@]}" "$work/pdfunite.pdf"
-measure qpdf qpdf --empty --pages "${files[@]}" -- "$work/qpdf.pdf"
+# bench_corpus FACTOR FILE...: merges the files with each tool, checks the
+# page counts and prints the program's ratios against pdfunite.
+status=0
+bench_corpus() {
+    local factor=$1
+    shift
+    local inputs=("$@")
+    local expected=$((pages * factor))
+    echo "${factor}x: ${#inputs[@]} Dateien, $expected Seiten"
+    measure kavelo "$bench" "$work/kavelo.pdf" "${inputs[@]}"
+    measure pdfunite pdfunite "${inputs[@]}" "$work/pdfunite.pdf"
+    measure qpdf qpdf --empty --pages "${inputs[@]}" -- "$work/qpdf.pdf"
+    local result
+    for result in kavelo pdfunite qpdf; do
+        [ "$(pdfinfo "$work/$result.pdf" | sed -n 's/^Pages: *//p')" -eq "$expected" ] ||
+            { echo "$result: falsche Seitenzahl" >&2; exit 1; }
+    done
+    qpdf --check "$work/kavelo.pdf" >/dev/null
+    rm -f "$work/kavelo.pdf" "$work/pdfunite.pdf" "$work/qpdf.pdf"
+    local time_ratio memory_ratio
+    time_ratio=$(awk -v t="$time_kavelo" -v tu="$time_pdfunite" 'BEGIN { printf "%.2f", (tu > 0 ? t / tu : 0) }')
+    memory_ratio=$(awk -v m="$peak_kavelo" -v mu="$peak_pdfunite" 'BEGIN { printf "%.2f", m / mu }')
+    echo "  Zeit     kavelo/pdfunite: $time_ratio (Ziel <= 0.5)"
+    if [ "$factor" -eq 1 ]; then
+        echo "  Speicher kavelo/pdfunite: $memory_ratio"
+    else
+        echo "  Speicher kavelo/pdfunite: $memory_ratio (Ziel <= 1)"
+        awk -v r="$memory_ratio" 'BEGIN { exit !(r > 1) }' && status=1
+    fi
+    awk -v r="$time_ratio" 'BEGIN { exit !(r > 0.5) }' && status=1
+    return 0
+}
 
-for result in kavelo pdfunite qpdf; do
-    [ "$(pdfinfo "$work/$result.pdf" | sed -n 's/^Pages: *//p')" -eq "$pages" ] || { echo "$result: falsche Seitenzahl" >&2; exit 1; }
+bench_corpus 1 "${files[@]}"
+
+# 16 copies of every file under new names.
+copies=()
+mkdir -p "$work/copies"
+for copy in $(seq 1 16); do
+    for file in "${files[@]}"; do
+        name=$work/copies/$copy-$(basename "$file")
+        cp "$file" "$name"
+        copies+=("$name")
+    done
 done
-qpdf --check "$work/kavelo.pdf" >/dev/null
+bench_corpus 16 "${copies[@]}"
 
-awk -v t="$time_kavelo" -v tu="$time_pdfunite" -v m="$peak_kavelo" -v mq="$peak_qpdf" 'BEGIN {
-    printf "Zeit   kavelo/pdfunite: %.2f (Ziel <= 1)\n", (tu > 0 ? t / tu : 0)
-    printf "Speicher kavelo/qpdf:   %.2f (Ziel <= 1)\n", m / mq
-}'
+[ "$status" -eq 0 ] || echo "Ziel verfehlt" >&2
+exit "$status"

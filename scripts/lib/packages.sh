@@ -28,6 +28,7 @@ KAVELO_TEST_PACKAGES=(
     img2pdf python3-reportlab libreoffice-writer-nogui fonts-crosextra-carlito
     python3-docx zstd
     fonts-urw-base35
+    clang libclang-rt-14-dev
 )
 
 # install_missing PACKAGE...: installs with apt-get whatever is not installed yet.

@@ -15,8 +15,12 @@ namespace kavelo {
 
 namespace {
 
+// How long the "--version" probe may take.
+constexpr std::chrono::seconds probe_time_limit{10};
+
+// A probe that runs out of time still counts as started.
 Result<platform::ProcessOutput> run_version(const fs::path& program) {
-    return platform::run_process({program.string(), {"--version"}, {}});
+    return platform::run_process({program.string(), {"--version"}, {}, probe_time_limit});
 }
 
 // The components of a path: a leading root marker, then the non-empty parts
@@ -66,19 +70,17 @@ void find_files_recursive(const fs::path& folder, int budget, std::span<const st
     if (budget <= 0) return;
     std::error_code error;
     if (!fs::is_directory(folder, error)) return;
-    fs::directory_iterator entries(folder, error);
-    if (error) return;
-    for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        if (error) return;
-        const fs::path path = folder / entries->path().filename();
+    const auto entries = platform::folder_entry_names(folder);
+    if (!entries) return;
+    for (const std::string& entry : *entries) {
+        const fs::path path = folder / entry;
         std::error_code status_error;
         const fs::file_status status = fs::status(path, status_error);
-        if (status_error && !fs::status_known(status)) continue;
+        if (status_error && !fs::status_known(status)) continue;  // an entry that cannot be read
         if (fs::is_regular_file(status)) {
-            const std::string name = path.filename().string();
-            if (!is_valid_utf8(name)) continue;
+            if (!is_valid_utf8(entry)) continue;
             for (const std::string& wanted : names) {
-                if (ascii_equal_ignore_case(name, wanted)) {
+                if (ascii_equal_ignore_case(entry, wanted)) {
                     found.push_back(path);
                     break;
                 }

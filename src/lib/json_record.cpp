@@ -63,8 +63,10 @@ std::string missing_field(std::string_view key) { return "missing field `" + std
 Result<Value> parse(std::string_view text) {
     try {
         return Value::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& error) {
-        // Drop the library's "[json.exception.parse_error.101] " prefix.
+    } catch (const nlohmann::json::exception& error) {
+        // Every reading failure (a syntax error, a number beyond the range
+        // of a double) is the reader's text without the library's
+        // "[json.exception.parse_error.101] " prefix.
         std::string message = error.what();
         if (const auto end = message.find("] "); message.rfind("[json.exception.", 0) == 0 && end != std::string::npos) {
             message.erase(0, end + 2);

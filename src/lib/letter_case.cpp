@@ -19,6 +19,12 @@ bool ascii_equal_ignore_case(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string ascii_lowercase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = ascii_lower(c);
+    return lower;
+}
+
 std::string unicode_upper(std::string_view text) {
     auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     std::string out;

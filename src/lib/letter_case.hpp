@@ -10,6 +10,10 @@ namespace kavelo {
 // A-Z have been mapped to a-z; no other character is folded.
 bool ascii_equal_ignore_case(std::string_view a, std::string_view b);
 
+// The text with A-Z mapped to a-z and every other byte kept: two texts are
+// ascii_equal_ignore_case exactly when their ascii_lowercase forms are equal.
+std::string ascii_lowercase(std::string_view text);
+
 // Full Unicode upper-casing (language-neutral), e.g. "ß" becomes "SS".
 std::string unicode_upper(std::string_view text);
 

@@ -11,7 +11,7 @@
 #include "pdf/pdf_paths.hpp"
 #include "pdf/pdfa_conversion.hpp"
 #include "pdf/signature_append.hpp"
-#include "pdf/signature_pages.hpp"
+#include "pdf/form_numbers.hpp"
 #include "pdf/text_page_pdf.hpp"
 #include "platform/folders.hpp"
 
@@ -51,9 +51,9 @@ Result<FileResult> create_bank_signature_confirmation(BankSignatureForm form, st
     const bool positioned = has_positioned_text(form);
     if (!positioned && is_blank(form.footer_text)) return fail("Bitte geben Sie den Text für den unteren Bereich ein.");
     if (positioned) {
-        // A number beyond the 32-bit range arrives as infinity; it must not
-        // reach a content stream or a media box.
-        if (auto where = pdf::find_non_finite_number(form)) {
+        // A number beyond the 32-bit range arrives as infinity; neither it nor a
+        // finite one beyond what a PDF reader takes may reach the page.
+        if (auto where = pdf::find_number_out_of_range(form)) {
             return fail("Die Angaben zur Textseite enthalten eine Zahl außerhalb des gültigen Bereichs (" + *where +
                         ").");
         }

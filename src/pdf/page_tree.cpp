@@ -8,39 +8,72 @@ namespace {
 
 bool is_node(QPDFObjectHandle dictionary) {
     auto type = dictionary.getKey("/Type");
-    if (type.isName()) return type.getName() == "/Pages";
+    if (type.isNameAndEquals("/Page")) return false;
+    if (type.isNameAndEquals("/Pages")) return true;
+    // Any other Type: a Kids array makes it a node, as PDF readers take it.
     return dictionary.getKey("/Kids").isArray();
 }
 
 struct Frame {
+    QPDFObjectHandle node;
     QPDFObjectHandle kids;
     int next = 0;
     int count = 0;
+    std::size_t first_page = 0;
+    bool pruned = false;
 };
+
+std::string object_text(QPDFObjGen objgen) {
+    return std::to_string(objgen.getObj()) + " " + std::to_string(objgen.getGen());
+}
 
 }  // namespace
 
-Result<std::vector<QPDFObjectHandle>> collect_pages(QPDFObjectHandle root) {
-    std::vector<QPDFObjectHandle> pages;
-    if (!root.isDictionary()) return pages;
+Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& exists) {
+    PageTreeWalk walk;
+    if (!root.isDictionary()) return walk;
     std::set<QPDFObjGen> nodes_seen;
     if (root.isIndirect()) nodes_seen.insert(root.getObjGen());
     std::vector<Frame> stack;
     auto enter = [&](QPDFObjectHandle node) {
         auto kids = node.getKey("/Kids");
-        if (kids.isArray()) stack.push_back({kids, 0, kids.getArrayNItems()});
+        if (kids.isArray()) stack.push_back({node, kids, 0, kids.getArrayNItems(), walk.pages.size(), false});
     };
     enter(root);
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next >= frame.count) {
+            if (frame.pruned) {
+                walk.pruned.push_back({frame.node, static_cast<int>(walk.pages.size() - frame.first_page)});
+                if (stack.size() > 1) stack[stack.size() - 2].pruned = true;
+            }
             stack.pop_back();
             continue;
         }
         auto kid = frame.kids.getArrayItem(frame.next++);
-        if (!kid.isIndirect() || !kid.isDictionary()) continue;
-        if (!is_node(kid)) {
-            pages.push_back(kid);
+        if (!kid.isIndirect()) {
+            // A direct value (null, a number, a dictionary) is no kid a
+            // reader can follow: passed over, and left out where written.
+            frame.pruned = true;
+            continue;
+        }
+        if (!kid.isDictionary()) {
+            if (!exists(kid.getObjGen())) {
+                frame.pruned = true;
+                continue;
+            }
+            return fail("Seite " + std::to_string(walk.pages.size() + 1) + " (Objekt " + object_text(kid.getObjGen()) +
+                        ") ist beschädigt und kann nicht gelesen werden");
+        }
+        if (!exists(kid.getObjGen())) {
+            // A dictionary that the written file leaves out (an encryption
+            // dictionary, say) is no page of it.
+            frame.pruned = true;
+            continue;
+        }
+        // A node met again, even where it would pass for a page, is a cycle.
+        if (!is_node(kid) && !nodes_seen.count(kid.getObjGen())) {
+            walk.pages.push_back(kid);
             continue;
         }
         if (!nodes_seen.insert(kid.getObjGen()).second) {
@@ -52,7 +85,23 @@ Result<std::vector<QPDFObjectHandle>> collect_pages(QPDFObjectHandle root) {
         }
         enter(kid);
     }
-    return pages;
+    return walk;
+}
+
+Result<std::vector<QPDFObjectHandle>> collect_pages(QPDFObjectHandle root, const ObjectExists& exists) {
+    auto walk = walk_page_tree(root, exists);
+    if (!walk) return walk.error();
+    return std::move(walk->pages);
+}
+
+std::vector<QPDFObjectHandle> existing_kids(QPDFObjectHandle node, const ObjectExists& exists) {
+    std::vector<QPDFObjectHandle> kept;
+    auto kids = node.getKey("/Kids");
+    if (!kids.isArray()) return kept;
+    for (auto kid : kids.aitems()) {
+        if (kid.isIndirect() && exists(kid.getObjGen())) kept.push_back(kid);
+    }
+    return kept;
 }
 
 std::optional<QPDFObjectHandle> inherited_attribute(QPDFObjectHandle page, const std::string& key) {

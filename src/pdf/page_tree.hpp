@@ -2,6 +2,7 @@
 // that keep a broken tree from hanging or crashing the program.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +16,45 @@ namespace kavelo::pdf {
 // The deepest page tree that is read; a deeper one is refused.
 inline constexpr int max_page_tree_depth = 256;
 
+// Whether the object is there: named by the document's cross-reference
+// table, and (where a file is written) written too. A kid for which it is
+// false is passed over.
+using ObjectExists = std::function<bool(QPDFObjGen)>;
+
+// A page tree node whose Kids name objects that do not exist or hold direct
+// values, or one above it: what its Kids and Count must become so that it
+// lists only what is there.
+struct PrunedNode {
+    QPDFObjectHandle node;
+    int pages = 0;  // the pages below it
+};
+
+struct PageTreeWalk {
+    // The pages in page order.
+    std::vector<QPDFObjectHandle> pages;
+    // Nodes with Kids that name no object or hold direct values, and their
+    // ancestors.
+    std::vector<PrunedNode> pruned;
+};
+
 // The pages below the node in page order: the kids that are dictionaries
-// and not themselves nodes (Type Pages, or no Type but a Kids array). Kids
-// that are not indirect dictionaries are passed over. A node met twice (a
-// cycle, or a node shared by two parents) or a tree deeper than
-// max_page_tree_depth is refused with a description.
-Result<std::vector<QPDFObjectHandle>> collect_pages(QPDFObjectHandle root);
+// and not themselves nodes (Type Pages, or a Kids array and a Type other
+// than Page). A page keeps no Kids in a written file: readers would take it
+// for a node. Kids
+// that are direct objects, and references to objects that do not exist, are
+// passed over. A kid that exists but is not a dictionary (a damaged object
+// that qpdf reads as null) is refused with a description naming the page,
+// as are a node met twice (a cycle, or a node shared by two parents) and a
+// tree deeper than max_page_tree_depth.
+Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& exists);
+
+// The pages only; see walk_page_tree.
+Result<std::vector<QPDFObjectHandle>> collect_pages(QPDFObjectHandle root, const ObjectExists& exists);
+
+// The kids of a node that are references to objects that exist; direct
+// values and references to nothing are left out. Kids given as a reference
+// to an array are followed.
+std::vector<QPDFObjectHandle> existing_kids(QPDFObjectHandle node, const ObjectExists& exists);
 
 // The four inheritable page attributes, in the order in which they are
 // copied onto a page.

@@ -10,7 +10,8 @@ namespace kavelo {
 
 Result<std::filesystem::path> check_pdf_input(const std::string& path_text) {
     struct stat info {};
-    if (path_text.empty() || ::stat(path_text.c_str(), &info) != 0) {
+    // A NUL would end the path for the system: "a.txt\0.pdf" names a.txt.
+    if (path_text.empty() || path_text.find('\0') != std::string::npos || ::stat(path_text.c_str(), &info) != 0) {
         return fail("PDF wurde nicht gefunden: " + path_text);
     }
     if (!S_ISREG(info.st_mode)) return fail("Der Pfad ist keine Datei: " + path_text);

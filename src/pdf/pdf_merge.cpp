@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "pdf/page_tree.hpp"
 #include "pdf/pdf_errors.hpp"
@@ -34,11 +35,6 @@ struct MergeState {
     std::vector<HeldPage> held_pages;
 };
 
-std::uint64_t key_of(QPDFObjGen objgen) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(objgen.getObj())) << 32) |
-           static_cast<std::uint32_t>(objgen.getGen());
-}
-
 // Objects that are not carried over: page tree nodes, catalogs, and the
 // containers that only describe the input file's layout.
 bool is_left_behind(QPDFObjectHandle object, QPDFObjGen encryption) {
@@ -59,37 +55,42 @@ std::optional<InputFailure> copy_input(QPDF& document, MergeState& state) {
     auto trailer = document.getTrailer();
     const auto encryption = trailer.getKey("/Encrypt").isIndirect() ? trailer.getKey("/Encrypt").getObjGen()
                                                                      : QPDFObjGen();
-    auto catalog = trailer.getKey("/Root");
-    std::vector<QPDFObjectHandle> pages;
-    if (catalog.isDictionary()) {
-        auto collected = pdf::collect_pages(catalog.getKey("/Pages"));
-        if (!collected) return InputFailure{false, collected.error().message};
-        pages = std::move(collected).value();
-    }
-
     // New numbers for every object that is carried over, in the order of
     // the input's numbers.
     std::unordered_map<std::uint64_t, int> numbers;
+    std::unordered_set<std::uint64_t> existing;
     std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> objects;
     for (const auto& [objgen, entry] : document.getXRefTable()) {
+        existing.insert(pdf::object_key(objgen));
         auto object = document.getObject(objgen);
         if (is_left_behind(object, encryption)) continue;
-        numbers.emplace(key_of(objgen), state.next_number++);
+        numbers.emplace(pdf::object_key(objgen), state.next_number++);
         objects.emplace_back(objgen, object);
     }
+
+    auto catalog = trailer.getKey("/Root");
+    std::vector<QPDFObjectHandle> pages;
+    if (catalog.isDictionary()) {
+        const pdf::ObjectExists exists = [&existing](QPDFObjGen objgen) {
+            return existing.count(pdf::object_key(objgen)) != 0;
+        };
+        auto collected = pdf::collect_pages(catalog.getKey("/Pages"), exists);
+        if (!collected) return InputFailure{false, collected.error().message};
+        pages = std::move(collected).value();
+    }
     const pdf::ReferenceMap map = [&numbers](QPDFObjGen target) -> std::optional<QPDFObjGen> {
-        const auto found = numbers.find(key_of(target));
+        const auto found = numbers.find(pdf::object_key(target));
         if (found == numbers.end()) return std::nullopt;
         return QPDFObjGen(found->second, 0);
     };
 
     std::set<QPDFObjGen> page_objects;
     for (auto& page : pages) {
-        const auto found = numbers.find(key_of(page.getObjGen()));
+        const auto found = numbers.find(pdf::object_key(page.getObjGen()));
         if (found == numbers.end()) continue;  // a page typed as a node or catalog
         state.page_numbers.push_back(found->second);
         if (!page_objects.insert(page.getObjGen()).second) continue;
-        std::vector<pdf::EntryChange> changes{{"/Parent", std::nullopt}};
+        std::vector<pdf::EntryChange> changes{{"/Parent", std::nullopt}, {"/Kids", std::nullopt}};
         for (const char* key : pdf::inheritable_attributes) {
             if (auto value = pdf::inherited_attribute(page, key)) {
                 std::string text;
@@ -104,7 +105,7 @@ std::optional<InputFailure> copy_input(QPDF& document, MergeState& state) {
 
     for (auto& [objgen, object] : objects) {
         if (page_objects.count(objgen)) continue;
-        if (auto written = state.writer->source_object(QPDFObjGen(numbers.at(key_of(objgen)), 0), object, map); !written) {
+        if (auto written = state.writer->source_object(QPDFObjGen(numbers.at(pdf::object_key(objgen)), 0), object, map); !written) {
             return InputFailure{true, written.error().message};
         }
     }
@@ -116,7 +117,9 @@ std::optional<InputFailure> copy_input(QPDF& document, MergeState& state) {
 Status merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output) {
     MergeState state;
     {
-        auto created = platform::ReplacingWrite::begin(output);
+        // The output is checked only when it is committed, so that every
+        // input is read and checked first.
+        auto created = platform::ReplacingWrite::begin(output, platform::TargetCheck::AtCommit);
         if (!created) return fail(pdf_error::save(created.error().message));
         state.output.emplace(std::move(created).value());
     }

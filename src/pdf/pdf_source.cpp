@@ -24,6 +24,12 @@ int highest_object_number(QPDF& document) {
     return highest;
 }
 
+std::optional<std::string> object_number_problem(int highest) {
+    if (highest <= largest_object_number) return std::nullopt;
+    return "die Objektnummer " + std::to_string(highest) + " ist größer als die größte zulässige (" +
+           std::to_string(largest_object_number) + ")";
+}
+
 bool has_type(QPDFObjectHandle object, const char* type) {
     if (object.isStream()) object = object.getDict();
     return object.isDictionary() && object.getKey("/Type").isNameAndEquals(type);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <qpdf/QPDF.hh>
@@ -19,6 +21,21 @@ Result<std::unique_ptr<QPDF>> open_document(const std::string& bytes, const std:
 
 // The highest object number of the document's cross-reference table.
 int highest_object_number(QPDF& document);
+
+// The largest object number that a source may use, so that the objects the
+// program adds after it keep valid numbers (the limit that PDF readers
+// commonly hold to).
+inline constexpr int largest_object_number = 8388607;
+
+// The description of a source whose object numbers go beyond
+// largest_object_number; none when they do not.
+std::optional<std::string> object_number_problem(int highest);
+
+// A key for an object number and generation in hashed containers.
+inline std::uint64_t object_key(QPDFObjGen objgen) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(objgen.getObj())) << 32) |
+           static_cast<std::uint32_t>(objgen.getGen());
+}
 
 // Whether the object is a dictionary (or a stream's dictionary) whose Type is
 // the given name ("/Pages").

@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "lib/utf8.hpp"
+#include "pdf/page_count.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
 #include "platform/env.hpp"
 #include "platform/file_io.hpp"
 #include "platform/file_replace.hpp"
+#include "platform/file_types.hpp"
 #include "platform/folders.hpp"
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
@@ -17,6 +19,10 @@ namespace fs = std::filesystem;
 namespace kavelo {
 
 namespace {
+
+// How long Ghostscript may take for one conversion: enough for a document of
+// a thousand pages on a slow office computer.
+constexpr std::chrono::minutes conversion_time_limit{15};
 
 // Removes a folder with its content when it goes out of scope; failures are
 // ignored.
@@ -70,6 +76,18 @@ Status move_onto_target(const fs::path& source, const fs::path& target) {
     }
 #endif
     return platform::replace_file(source, target);
+}
+
+Status check_page_count(const fs::path& source, const fs::path& converted) {
+    auto expected = pdf::count_pages(source);
+    if (!expected) return fail("PDF/A-1b-Konvertierung konnte die Seitenzahl nicht prüfen: " + expected.error().message);
+    auto found = pdf::count_pages(converted);
+    if (!found) return fail("PDF/A-1b-Konvertierung konnte die Seitenzahl nicht prüfen: " + found.error().message);
+    if (*found != *expected) {
+        return fail("PDF/A-1b-Konvertierung hat " + std::to_string(*found) + " statt " + std::to_string(*expected) +
+                    " Seiten erzeugt.");
+    }
+    return {};
 }
 
 std::string ghostscript_words(const platform::ProcessOutput& output) {
@@ -137,6 +155,15 @@ std::string pdfa_definition(std::string_view escaped_profile_path) {
 fs::path pdfa_temporary_output(const fs::path& target, const std::string& uuid) {
     std::string stem = target.stem().native();
     if (stem.empty() || !is_valid_utf8(stem)) stem = "output";
+    // The name must stay within the 255 bytes that a file name may have:
+    // a long stem is cut at a character boundary.
+    constexpr std::size_t longest_name = 255;
+    const std::size_t fixed = std::string_view(".-pdfa-.pdf").size() + uuid.size();
+    if (stem.size() + fixed > longest_name) {
+        std::size_t cut = longest_name - fixed;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+        stem.resize(cut);
+    }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     return folder / ("." + stem + "-pdfa-" + uuid + ".pdf");
 }
@@ -182,9 +209,12 @@ Result<fs::path> convert_to_pdfa(const fs::path& target) {
 Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch& ghostscript,
                                  const ColourProfileSearch& profiles) {
     // Absolute, so that no argument can start with "-".
+    // A link is converted through: the file it points to is replaced.
+    auto linked = platform::resolve_links(target);
+    const fs::path resolved = linked ? std::move(linked).value() : target;
     std::error_code absolute_error;
-    fs::path input = fs::absolute(target, absolute_error);
-    if (absolute_error) input = target;
+    fs::path input = fs::absolute(resolved, absolute_error);
+    if (absolute_error) input = resolved;
 
     const fs::path temporary_output = pdfa_temporary_output(input, new_uuid_v4());
 
@@ -221,14 +251,23 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
 
     FileRemoval output_removal;
     output_removal.arm(temporary_output);
-    auto run = platform::run_process(
-        {program->string(), pdfa_ghostscript_arguments(*profile, temporary_output, definition_file, input), {}});
+    auto run = platform::run_process({program->string(),
+                                      pdfa_ghostscript_arguments(*profile, temporary_output, definition_file, input),
+                                      {},
+                                      conversion_time_limit});
     work_removal.now();
     if (!run) return fail("PDF/A-1b-Konvertierung konnte nicht gestartet werden: " + run.error().message);
 
+    if (run->timed_out) {
+        return fail("PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach " +
+                    std::to_string(conversion_time_limit.count()) + " Minuten noch nicht fertig war.");
+    }
     if (!run->succeeded()) return fail("PDF/A-1b-Konvertierung fehlgeschlagen: " + ghostscript_words(*run));
 
     if (!fs::exists(temporary_output, error)) return fail("PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.");
+
+    // A converted file that lost or gained pages is no conversion.
+    if (auto checked = check_page_count(input, temporary_output); !checked) return checked.error();
 
     auto moved = move_onto_target(temporary_output, input);
     if (moved) {

@@ -8,6 +8,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include "pdf/page_tree.hpp"
 #include "pdf/pdf_errors.hpp"
 #include "pdf/pdf_serializer.hpp"
 #include "pdf/pdf_source.hpp"
@@ -52,20 +53,70 @@ Result<PageTreeEntry> find_page_tree(QPDF& document) {
     return PageTreeEntry{catalog, pages.getObjGen()};
 }
 
-// The Kids array with the new pages added, and the new Count.
-std::vector<pdf::EntryChange> root_changes(QPDFObjectHandle root, const std::vector<int>& new_pages,
-                                          const pdf::ReferenceMap& map) {
-    std::string kids;
-    pdf::append_value(kids, root.getKey("/Kids"), map);
-    kids.pop_back();  // the closing bracket
-    for (const int number : new_pages) {
-        if (kids.size() > 1) kids += ' ';
-        kids += std::to_string(number) + " 0 R";
+// The page tree as the written file holds it: the nodes that change (the
+// root with the new pages; nodes that named missing objects, without them)
+// and their new entries.
+using NodeChanges = std::map<QPDFObjGen, std::vector<pdf::EntryChange>>;
+
+std::string kids_text(const std::vector<QPDFObjectHandle>& kids, const std::vector<int>& new_pages,
+                      const pdf::ReferenceMap& map) {
+    std::string text = "[";
+    for (const auto& kid : kids) {
+        if (text.size() > 1) text += ' ';
+        pdf::append_value(text, kid, map);
     }
-    kids += ']';
+    for (const int number : new_pages) {
+        if (text.size() > 1) text += ' ';
+        text += std::to_string(number) + " 0 R";
+    }
+    return text + "]";
+}
+
+// The root gets the new pages at the end of its Kids and its Count grows by
+// their number; a node whose Kids named objects that do not exist (and every
+// node above it) lists only what is there and counts the pages it holds.
+NodeChanges page_tree_changes(QPDFObjectHandle root, const pdf::PageTreeWalk& walk, const std::vector<int>& new_pages,
+                              const pdf::ObjectExists& exists, const pdf::ReferenceMap& map) {
+    NodeChanges changes;
+    std::optional<long long> root_pages;
+    for (const auto& pruned : walk.pruned) {
+        if (pruned.node.getObjGen() == root.getObjGen()) {
+            root_pages = pruned.pages;
+            continue;
+        }
+        changes[pruned.node.getObjGen()] = {{"/Kids", kids_text(pdf::existing_kids(pruned.node, exists), {}, map)},
+                                            {"/Count", std::to_string(pruned.pages)}};
+    }
+    // A page keeps no Kids: readers would take it for a node.
+    for (auto page : walk.pages) {
+        if (page.hasKey("/Kids")) changes[page.getObjGen()] = {{"/Kids", std::nullopt}};
+    }
     auto count = root.getKey("/Count");
-    const long long previous = count.isInteger() ? count.getIntValue() : 0;
-    return {{"/Kids", kids}, {"/Count", std::to_string(previous + static_cast<long long>(new_pages.size()))}};
+    long long previous = root_pages ? *root_pages : count.isInteger() ? count.getIntValue() : 0;
+    const auto added = static_cast<long long>(new_pages.size());
+    // A Count at the end of the integer range stays there instead of overflowing.
+    if (previous > std::numeric_limits<long long>::max() - added) previous = std::numeric_limits<long long>::max() - added;
+    // The root has no Parent: a reader that finds one takes the node above
+    // for the root and shows other pages than the catalog names.
+    changes[root.getObjGen()] = {{"/Kids", kids_text(pdf::existing_kids(root, exists), new_pages, map)},
+                                 {"/Count", std::to_string(previous + added)},
+                                 {"/Parent", std::nullopt}};
+    return changes;
+}
+
+// The objects that the source's cross-reference table names.
+struct SourceObjects {
+    std::set<QPDFObjGen> existing;
+    int highest = 0;
+};
+
+SourceObjects source_objects(QPDF& document) {
+    SourceObjects objects;
+    for (const auto& [objgen, entry] : document.getXRefTable()) {
+        objects.existing.insert(objgen);
+        objects.highest = std::max(objects.highest, objgen.getObj());
+    }
+    return objects;
 }
 
 // Trailer entries that the written file keeps from the source.
@@ -82,12 +133,34 @@ std::string kept_trailer_entries(QPDFObjectHandle trailer, const pdf::ReferenceM
     return text;
 }
 
-// The offset after the last "startxref" keyword of the file, if any.
-std::optional<std::uint64_t> last_xref_offset(const std::string& bytes) {
+bool is_pdf_space(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\f' || c == '\0'; }
+
+// Whether a cross-reference section starts at the offset: the keyword
+// "xref", or an object "N G obj" that is a cross-reference stream.
+bool is_xref_section_at(const std::string& bytes, std::uint64_t offset) {
+    std::size_t i = static_cast<std::size_t>(offset);
+    while (i < bytes.size() && is_pdf_space(bytes[i])) ++i;
+    if (bytes.compare(i, 4, "xref") == 0) return true;
+    const std::size_t header_end = bytes.find("obj", i);
+    if (header_end == std::string::npos || header_end - i > 24) return false;
+    for (std::size_t j = i; j < header_end; ++j) {
+        if (!(bytes[j] >= '0' && bytes[j] <= '9') && !is_pdf_space(bytes[j])) return false;
+    }
+    const std::size_t dictionary_end = bytes.find("stream", header_end);
+    const std::size_t type = bytes.find("/XRef", header_end);
+    return type != std::string::npos && dictionary_end != std::string::npos && type < dictionary_end &&
+           dictionary_end - header_end < 65536;
+}
+
+// The offset of the file's last cross-reference section, as its last
+// "startxref" keyword names it; refused when that offset names no
+// cross-reference section (a file cut short, whose last keyword is then an
+// earlier one such as the "startxref 0" of a linearized file's first page).
+Result<std::uint64_t> last_xref_offset(const std::string& bytes) {
     const auto keyword = bytes.rfind("startxref");
-    if (keyword == std::string::npos) return std::nullopt;
+    if (keyword == std::string::npos) return fail("der Verweis auf die Querverweistabelle (startxref) fehlt");
     std::size_t i = keyword + 9;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t')) ++i;
+    while (i < bytes.size() && is_pdf_space(bytes[i])) ++i;
     std::uint64_t offset = 0;
     std::size_t digits = 0;
     while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && digits < 19) {
@@ -95,8 +168,21 @@ std::optional<std::uint64_t> last_xref_offset(const std::string& bytes) {
         ++i;
         ++digits;
     }
-    if (digits == 0 || offset >= bytes.size()) return std::nullopt;
+    if (digits == 0 || offset >= bytes.size() || !is_xref_section_at(bytes, offset)) {
+        return fail("der letzte Verweis auf die Querverweistabelle (startxref) zeigt auf keine Querverweistabelle; "
+                    "die Datei ist vermutlich unvollständig");
+    }
     return offset;
+}
+
+// The source's page tree walked with the checks of the merge: a page that
+// exists but cannot be read, a node met twice or a tree too deep makes the
+// source unreadable.
+Result<pdf::PageTreeWalk> walk_source_pages(QPDFObjectHandle root, const pdf::ObjectExists& exists,
+                                            const std::string& source_text) {
+    auto walk = pdf::walk_page_tree(root, exists);
+    if (!walk) return fail(pdf_error::read(source_text, walk.error().message));
+    return walk;
 }
 
 Status rewrite(const BankSignatureForm& form, const std::string& source_text, const std::string& source_bytes,
@@ -112,15 +198,23 @@ Status rewrite(const BankSignatureForm& form, const std::string& source_text, co
     auto trailer = document.getTrailer();
     const auto encryption = trailer.getKey("/Encrypt").isIndirect() ? trailer.getKey("/Encrypt").getObjGen()
                                                                      : QPDFObjGen();
+    const auto source = source_objects(document);
+    if (auto problem = pdf::object_number_problem(source.highest)) return fail(pdf_error::read(source_text, *problem));
     std::set<QPDFObjGen> kept;
     std::map<int, int> removed;
-    int highest = 0;
     std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> objects;
-    for (const auto& [objgen, xref_entry] : document.getXRefTable()) {
-        highest = std::max(highest, objgen.getObj());
+    int previous_number = 0;
+    for (const auto& objgen : source.existing) {
+        // A classic table holds one generation per number: a repaired table
+        // that found two cannot be written whole without losing one.
+        if (objgen.getObj() == previous_number) {
+            return fail(pdf_error::read(source_text, "das Objekt " + std::to_string(objgen.getObj()) +
+                                                         " steht in mehreren Generationen in der Querverweistabelle"));
+        }
+        previous_number = objgen.getObj();
         auto object = document.getObject(objgen);
-        if (objgen == encryption || pdf::has_type(object, "/ObjStm") ||
-            (object.isStream() && pdf::has_type(object, "/XRef"))) {
+        if (objgen == encryption ||
+            (object.isStream() && (pdf::has_type(object, "/ObjStm") || pdf::has_type(object, "/XRef")))) {
             removed[objgen.getObj()] = objgen.getGen();
             continue;
         }
@@ -131,8 +225,10 @@ Status rewrite(const BankSignatureForm& form, const std::string& source_text, co
         if (!kept.count(target)) return std::nullopt;
         return target;
     };
+    // What the written file holds: the kept objects.
+    const pdf::ObjectExists exists = [&kept](QPDFObjGen target) { return kept.count(target) != 0; };
 
-    pdf::NewObjects added(highest + 1);
+    pdf::NewObjects added(source.highest + 1);
     auto new_pages = pdf::build_signature_pages(added, form, entry->root);
     if (!new_pages) return std::move(new_pages).take_error();
 
@@ -144,7 +240,9 @@ Status rewrite(const BankSignatureForm& form, const std::string& source_text, co
     if (!root.getKey("/Kids").isArray()) {
         return fail(pdf_error::kids_missing("der Seitenbaum hat kein Array /Kids"));
     }
-    const auto changes = root_changes(root, *new_pages, map);
+    auto walk = walk_source_pages(root, exists, source_text);
+    if (!walk) return walk.error();
+    const auto changes = page_tree_changes(root, *walk, *new_pages, exists, map);
 
 #ifdef KAVELO_TEST_HOOKS
     if (rewrite_fault()) return fail(pdf_error::save("Testfehler beim vollständigen Neuschreiben"));
@@ -153,10 +251,11 @@ Status rewrite(const BankSignatureForm& form, const std::string& source_text, co
     if (!pending) return fail(pdf_error::save(pending.error().message));
     pdf::ObjectWriter writer(*pending, 0);
     Status written = writer.header(document.getPDFVersion());
+    static const std::vector<pdf::EntryChange> unchanged;
     for (auto& [objgen, object] : objects) {
         if (!written) break;
-        written = writer.source_object(objgen, object, map,
-                                       objgen == entry->root ? changes : std::vector<pdf::EntryChange>{});
+        const auto changed = changes.find(objgen);
+        written = writer.source_object(objgen, object, map, changed != changes.end() ? changed->second : unchanged);
     }
     for (const auto& object : added.objects()) {
         if (!written) break;
@@ -187,11 +286,13 @@ Status incremental_update(const BankSignatureForm& form, const std::string& sour
     }
 
     auto trailer = document.getTrailer();
-    int highest = pdf::highest_object_number(document);
-    if (auto size = trailer.getKey("/Size"); size.isInteger() && size.getIntValue() - 1 > highest &&
-                                             size.getIntValue() <= std::numeric_limits<int>::max()) {
-        highest = static_cast<int>(size.getIntValue() - 1);
+    const auto source = source_objects(document);
+    int highest = source.highest;
+    if (auto size = trailer.getKey("/Size"); size.isInteger() && size.getIntValue() - 1 > highest) {
+        highest = size.getIntValue() - 1 > pdf::largest_object_number ? pdf::largest_object_number + 1
+                                                                        : static_cast<int>(size.getIntValue() - 1);
     }
+    if (auto problem = pdf::object_number_problem(highest)) return fail(pdf_error::read(source_text, *problem));
     pdf::NewObjects added(highest + 1);
     auto new_pages = pdf::build_signature_pages(added, form, entry->root);
     if (!new_pages) return std::move(new_pages).take_error();
@@ -199,17 +300,18 @@ Status incremental_update(const BankSignatureForm& form, const std::string& sour
     if (!root.getKey("/Kids").isArray()) {
         return fail(pdf_error::kids_missing("der Seitenbaum hat kein Array /Kids"));
     }
+    const pdf::ObjectExists exists = [&source](QPDFObjGen target) { return source.existing.count(target) != 0; };
+    auto walk = walk_source_pages(root, exists, source_text);
+    if (!walk) return walk.error();
     const pdf::ReferenceMap same = [](QPDFObjGen target) -> std::optional<QPDFObjGen> { return target; };
-    const auto changes = root_changes(root, *new_pages, same);
+    const auto changes = page_tree_changes(root, *walk, *new_pages, exists, same);
 
     // New objects of an encrypted file would have to be encrypted too.
     if (document.isEncrypted()) {
         return fail(pdf_error::save("eine verschlüsselte PDF kann nicht durch einen Nachtrag ergänzt werden"));
     }
     const auto previous = last_xref_offset(source_bytes);
-    if (!previous) {
-        return fail(pdf_error::read(source_text, "der Verweis auf die Querverweistabelle (startxref) fehlt"));
-    }
+    if (!previous) return fail(pdf_error::read(source_text, previous.error().message));
 
     auto pending = platform::ReplacingWrite::begin(output);
     if (!pending) return fail(pdf_error::save(pending.error().message));
@@ -220,7 +322,11 @@ Status incremental_update(const BankSignatureForm& form, const std::string& sour
         if (!written) break;
         written = writer.own_object(object);
     }
-    if (written) written = writer.source_object(entry->root, root, same, changes);
+    // The changed page tree nodes under their own numbers.
+    for (const auto& [objgen, node_changes] : changes) {
+        if (!written) break;
+        written = writer.source_object(objgen, document.getObject(objgen), same, node_changes);
+    }
     const int size = added.next_number();
     if (written) {
         written = writer.section_xref_and_trailer("<< /Size " + std::to_string(size) +

@@ -197,6 +197,9 @@ try {
 exit 0
 )ps1";
 
+// How long the hand-over script may take.
+constexpr std::chrono::minutes handover_time_limit{1};
+
 Error hand_over_error(HandOverErrorCode code, std::string_view detail) {
     return fail(std::string(hand_over_code_text(code)) + ": " + std::string(detail));
 }
@@ -251,7 +254,8 @@ Status open_pdf_in_signature_app(const std::string& pdfPath, const std::optional
     if (trimmed.empty()) return hand_over_error(HandOverErrorCode::PdfNotFound, "Es wurde keine PDF-Datei übergeben.");
     const fs::path path(trimmed);
     std::error_code error;
-    if (!fs::exists(path, error)) {
+    // A NUL would end the path for the system, which would then name another file.
+    if (trimmed.find('\0') != std::string::npos || !fs::exists(path, error)) {
         return hand_over_error(HandOverErrorCode::PdfNotFound, "Die PDF-Datei wurde nicht gefunden.");
     }
     if (!fs::is_regular_file(path, error)) {
@@ -279,13 +283,19 @@ Status open_pdf_in_signature_app(const std::string& pdfPath, const std::optional
     }
     auto run = platform::run_process({"powershell.exe",
                                       {"-NoProfile", "-ExecutionPolicy", "Bypass", "-File", script.native()},
-                                      {{"PDF_PATH", final_path.native()}}});
+                                      {{"PDF_PATH", final_path.native()}},
+                                      handover_time_limit});
     std::error_code ignored;
     fs::remove(script, ignored);
 
     if (!run) {
         return hand_over_error(HandOverErrorCode::CyberdocOpenFailed,
                                "PowerShell konnte nicht gestartet werden: " + run.error().message);
+    }
+    if (run->timed_out) {
+        return hand_over_error(HandOverErrorCode::CyberdocOpenFailed,
+                               "Die Übergabe an cyberDOC Genius wurde abgebrochen, weil PowerShell nach einer Minute "
+                               "noch nicht fertig war.");
     }
     if (run->succeeded()) return {};
     return hand_over_error(hand_over_code_for_exit(run->exit_code), hand_over_detail(run->standard_error));

@@ -118,24 +118,4 @@ Result<std::vector<int>> build_signature_pages(NewObjects& document, const BankS
     return pages;
 }
 
-std::optional<std::string> find_non_finite_number(const BankSignatureForm& form) {
-    if (!std::isfinite(form.page_width)) return "pageWidth";
-    if (!std::isfinite(form.page_height)) return "pageHeight";
-    for (std::size_t p = 0; p < form.pages.size(); ++p) {
-        const auto& items = form.pages[p].items;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const auto& item = items[i];
-            const std::pair<const char*, float> numbers[] = {
-                {"x", item.x},         {"y", item.y},          {"size", item.size},      {"color", item.color.red},
-                {"color", item.color.green}, {"color", item.color.blue}, {"width", item.width}};
-            for (const auto& [key, value] : numbers) {
-                if (!std::isfinite(value)) {
-                    return "Seite " + std::to_string(p + 1) + ", Eintrag " + std::to_string(i + 1) + ", `" + key + "`";
-                }
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace kavelo::pdf

@@ -62,9 +62,4 @@ std::string item_content(const SignatureItem& item, const std::string& font_reso
 Result<std::vector<int>> build_signature_pages(NewObjects& document, const BankSignatureForm& form,
                                                QPDFObjGen pages_root);
 
-// The first number of the request that is not finite (a JSON number beyond
-// the 32-bit range reads as infinity), named for the user; none when all are
-// finite.
-std::optional<std::string> find_non_finite_number(const BankSignatureForm& form);
-
 }  // namespace kavelo::pdf

@@ -9,7 +9,8 @@
 
 namespace kavelo::platform {
 
-// The whole content of a file; the error is the OS error text.
+// The whole content of a regular file; anything else (a folder, a FIFO) is
+// refused without blocking. The error is the OS error text.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 
 // Creates the file or replaces its whole content with the bytes, in place;

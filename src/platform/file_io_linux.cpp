@@ -1,10 +1,12 @@
 #include "platform/file_io.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/file_types.hpp"
 #include "platform/os_error.hpp"
 #include "platform/replacing_write.hpp"
 
@@ -13,8 +15,19 @@ namespace fs = std::filesystem;
 namespace kavelo::platform {
 
 Result<std::string> read_whole_file(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (has_nul(path)) return fail(os_error_text(ENOENT));
+    // Opened without blocking, so that a FIFO at the path cannot hold the
+    // program; only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fail(last_os_error_text());
+    struct stat info {};
+    const bool examined = ::fstat(fd, &info) == 0;
+    if (!examined || !S_ISREG(info.st_mode)) {
+        const std::string error = examined ? not_a_regular_file_text(info.st_mode) : last_os_error_text();
+        ::close(fd);
+        return fail(error);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string content;
     char buffer[65536];
     while (true) {
@@ -33,6 +46,7 @@ Result<std::string> read_whole_file(const fs::path& path) {
 }
 
 Status write_whole_file(const fs::path& path, std::string_view bytes) {
+    if (has_nul(path)) return fail(os_error_text(EINVAL));
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return fail(last_os_error_text());
     std::size_t written = 0;

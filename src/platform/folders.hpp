@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/result.hpp"
 
@@ -29,6 +30,11 @@ std::optional<std::filesystem::path> resource_dir();
 
 // The running executable.
 std::optional<std::filesystem::path> executable_path();
+
+// The names of a folder's entries in the order in which the listing yields
+// them ("." and ".." left out); an entry that cannot be read is skipped and
+// the listing goes on. None when the folder cannot be listed at all.
+std::optional<std::vector<std::string>> folder_entry_names(const std::filesystem::path& folder);
 
 // A path as text; bytes that are not UTF-8 become U+FFFD.
 std::string path_text(const std::filesystem::path& path);

@@ -1,8 +1,10 @@
 #include "platform/folders.hpp"
 
+#include <dirent.h>
 #include <glib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "lib/utf8.hpp"
@@ -49,6 +51,30 @@ std::optional<fs::path> downloads_dir() {
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     return folder;
+}
+
+std::optional<std::vector<std::string>> folder_entry_names(const fs::path& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return std::nullopt;
+    std::vector<std::string> names;
+    // A run of failed reads this long means the listing itself is broken.
+    constexpr int most_failures_in_a_row = 64;
+    int failures = 0;
+    while (failures < most_failures_in_a_row) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing);
+        if (entry == nullptr) {
+            if (errno == 0) break;  // the end of the listing
+            ++failures;             // this entry cannot be read: skipped
+            continue;
+        }
+        failures = 0;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        names.emplace_back(name);
+    }
+    ::closedir(listing);
+    return names;
 }
 
 fs::path temp_dir() {

@@ -1,8 +1,10 @@
 // Child processes: started without a console window (CREATE_NO_WINDOW on
 // Windows), with empty standard input and both outputs captured; the caller
-// waits for the end without a time limit.
+// waits for the end, at most for the request's time limit, after which the
+// process (with its own children) is ended.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +21,9 @@ struct ProcessRequest {
     std::vector<std::string> arguments;
     // Added to (or replacing in) the inherited environment.
     std::vector<std::pair<std::string, std::string>> extra_environment;
+    // How long the process may run; none waits for its end however long it
+    // takes.
+    std::optional<std::chrono::milliseconds> time_limit = std::nullopt;
 };
 
 struct ProcessOutput {
@@ -26,8 +31,11 @@ struct ProcessOutput {
     std::optional<int> exit_code;
     std::string standard_output;
     std::string standard_error;
+    // Whether the process was ended because its time limit ran out; the
+    // outputs then hold what it wrote until then.
+    bool timed_out = false;
 
-    bool succeeded() const { return exit_code && *exit_code == 0; }
+    bool succeeded() const { return !timed_out && exit_code && *exit_code == 0; }
 };
 
 // The result is the finished process, whatever its exit code; the error is

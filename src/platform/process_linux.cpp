@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -55,15 +57,29 @@ std::vector<std::string> child_environment(const ProcessRequest& request) {
     return entries;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The milliseconds left until the deadline for poll: -1 for no deadline,
+// 0 once it has passed.
+int poll_timeout(const std::optional<Clock::time_point>& deadline) {
+    if (!deadline) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    if (left <= 0) return 0;
+    return left > 60000 ? 60000 : static_cast<int>(left);
+}
+
 // Reads both pipes until both are closed, so that a child that fills one of
-// them never blocks on the other.
-void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+// them never blocks on the other. Returns false when the deadline passed
+// first.
+bool drain(int out_fd, int err_fd, std::string& out, std::string& err,
+           const std::optional<Clock::time_point>& deadline) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     int open = 2;
     char buffer[65536];
     while (open > 0) {
-        const int ready = ::poll(fds, 2, -1);
+        if (deadline && Clock::now() >= *deadline) return false;
+        const int ready = ::poll(fds, 2, poll_timeout(deadline));
         if (ready < 0) {
             if (errno == EINTR) continue;
             break;
@@ -79,6 +95,18 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
             }
         }
     }
+    return true;
+}
+
+// The limit for a request; test builds may shorten every limit through
+// KAVELO_TEST_PROCESS_TIME_LIMIT_MS.
+std::optional<std::chrono::milliseconds> effective_limit(const ProcessRequest& request) {
+#ifdef KAVELO_TEST_HOOKS
+    if (const char* text = std::getenv("KAVELO_TEST_PROCESS_TIME_LIMIT_MS"); text != nullptr && request.time_limit) {
+        return std::chrono::milliseconds(std::strtoll(text, nullptr, 10));
+    }
+#endif
+    return request.time_limit;
 }
 
 }  // namespace
@@ -133,19 +161,51 @@ Result<ProcessOutput> run_process(const ProcessRequest& request) {
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    // A process group of its own, so that a time-out ends the children
+    // that the program started too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+
+    const auto limit = effective_limit(request);
+    std::optional<Clock::time_point> deadline;
+    if (limit) deadline = Clock::now() + *limit;
+
     pid_t pid = 0;
-    const int spawn_error = ::posix_spawn(&pid, executable->c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawn_error = ::posix_spawn(&pid, executable->c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (spawn_error != 0) return fail(os_error_text(spawn_error));
 
     out_write.reset();
     err_write.reset();
     ProcessOutput output;
-    drain(out_read.get(), err_read.get(), output.standard_output, output.standard_error);
+    if (!drain(out_read.get(), err_read.get(), output.standard_output, output.standard_error, deadline)) {
+        output.timed_out = true;
+        ::kill(-pid, SIGKILL);
+        // What the ended group wrote last; a descendant that left the group
+        // and keeps a pipe open is not waited for.
+        drain(out_read.get(), err_read.get(), output.standard_output, output.standard_error,
+              Clock::now() + std::chrono::seconds(2));
+    }
 
+    // A process that closed its outputs may still run: it too is ended
+    // when the limit runs out.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return fail(last_os_error_text());
+    while (true) {
+        const pid_t ended = ::waitpid(pid, &status, deadline && !output.timed_out ? WNOHANG : 0);
+        if (ended == pid) break;
+        if (ended < 0) {
+            if (errno == EINTR) continue;
+            return fail(last_os_error_text());
+        }
+        if (Clock::now() >= *deadline) {
+            output.timed_out = true;
+            ::kill(-pid, SIGKILL);
+            continue;
+        }
+        ::usleep(10000);
     }
     if (WIFEXITED(status)) output.exit_code = WEXITSTATUS(status);
     return output;

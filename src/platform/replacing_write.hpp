@@ -1,9 +1,11 @@
 // A file that appears at its path only when it is complete: the bytes go to
-// a temporary file ".{name}-{uuid}.tmp" in the target's folder, which is
+// a temporary file ".{uuid}.tmp" in the target's folder (a short name, so
+// that every target name the file system allows can be written), which is
 // flushed to disk and renamed onto the target at the end (MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING on Windows, rename(2) here). A failed or
 // abandoned write removes the temporary file and leaves whatever was at the
-// target untouched.
+// target untouched. A target that is a symbolic link is written through:
+// the file it points to is replaced and the link stays.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +17,20 @@
 
 namespace kavelo::platform {
 
+// When the target is checked: a target that exists but is not a regular
+// file (a folder, a FIFO, a device) or may not be written is refused, as a
+// direct write would be, and never opened in a way that could block.
+enum class TargetCheck {
+    AtBegin,   // when the write starts, and again at the commit
+    AtCommit,  // only at the commit, for writers that must read their inputs first
+};
+
 class ReplacingWrite {
 public:
-    // Starts the write. A target that exists but may not be written is
-    // refused, as a direct write would be; an existing target's permissions
-    // carry over to the new file. The error is the system's text.
-    static Result<ReplacingWrite> begin(const std::filesystem::path& target);
+    // Starts the write; an existing target's permissions carry over to the
+    // new file. The error is the system's text.
+    static Result<ReplacingWrite> begin(const std::filesystem::path& target,
+                                        TargetCheck check = TargetCheck::AtBegin);
 
     ReplacingWrite(ReplacingWrite&& other) noexcept;
     ReplacingWrite& operator=(ReplacingWrite&&) = delete;

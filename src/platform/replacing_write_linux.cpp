@@ -11,6 +11,7 @@
 
 #include "lib/uuid.hpp"
 #include "platform/file_replace.hpp"
+#include "platform/file_types.hpp"
 #include "platform/os_error.hpp"
 
 namespace fs = std::filesystem;
@@ -28,23 +29,46 @@ bool interrupted_write() {
 }
 #endif
 
+// The target as it stands now: whether it exists, and its permissions.
+struct ExistingTarget {
+    bool exists = false;
+    mode_t mode = 0;
+};
+
+// Refuses a target that exists but is not a regular file or may not be
+// written; the probe never blocks, whatever the file is.
+Result<ExistingTarget> check_target(const fs::path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno == ENOENT) return ExistingTarget{};
+        return fail(last_os_error_text());
+    }
+    if (!S_ISREG(info.st_mode)) return fail(not_a_regular_file_text(info.st_mode));
+    const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) return fail(last_os_error_text());
+    ::close(probe);
+    return ExistingTarget{true, info.st_mode};
+}
+
 }  // namespace
 
-Result<ReplacingWrite> ReplacingWrite::begin(const fs::path& target) {
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists) {
-        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-        if (probe < 0) return fail(last_os_error_text());
-        ::close(probe);
+Result<ReplacingWrite> ReplacingWrite::begin(const fs::path& requested, TargetCheck check) {
+    if (has_nul(requested)) return fail(os_error_text(EINVAL));
+    auto resolved = resolve_links(requested);
+    if (!resolved) return resolved.error();
+    const fs::path target = std::move(resolved).value();
+    ExistingTarget existing;
+    if (check == TargetCheck::AtBegin) {
+        auto checked = check_target(target);
+        if (!checked) return checked.error();
+        existing = *checked;
     }
-    const std::string name = target.filename().empty() ? std::string("output") : target.filename().string();
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const fs::path temporary = folder / ("." + name + "-" + new_uuid_v4() + ".tmp");
+    const fs::path temporary = folder / ("." + new_uuid_v4() + ".tmp");
     // "x": never reuse a file that exists already.
     std::FILE* file = std::fopen(temporary.c_str(), "wbx");
     if (file == nullptr) return fail(last_os_error_text());
-    if (exists) ::fchmod(::fileno(file), existing.st_mode & 07777);
+    if (existing.exists) ::fchmod(::fileno(file), existing.mode & 07777);
     return ReplacingWrite(target, temporary, file);
 }
 
@@ -84,6 +108,13 @@ Status ReplacingWrite::write(std::string_view bytes) {
 
 Status ReplacingWrite::commit() {
     if (file_ == nullptr) return fail(os_error_text(EBADF));
+    // Checked again: the target may have changed while the file was written.
+    auto existing = check_target(target_);
+    if (!existing) {
+        abandon();
+        return existing.error();
+    }
+    if (existing->exists) ::fchmod(::fileno(file_), existing->mode & 07777);
     if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
         auto error = last_os_error_text();
         abandon();

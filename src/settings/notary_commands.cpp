@@ -48,6 +48,8 @@ Result<Settings> add_notar(AppHandle& app, NotarInput notar) {
     added.zusatz = trim(notar.zusatz);
     added.isSubstitute = notar.isSubstitute;
 
+    auto lock = lock_settings(app);
+    if (!lock) return lock.error();
     auto settings = load_settings(app);
     if (!settings) return settings.error();
     // Whom a substitute stands for is worked out here, never taken from the page.
@@ -59,6 +61,8 @@ Result<Settings> add_notar(AppHandle& app, NotarInput notar) {
 
 Result<Settings> update_notar(AppHandle& app, Notar notar) {
     if (is_blank(notar.nachname)) return fail(surname_required);
+    auto lock = lock_settings(app);
+    if (!lock) return lock.error();
     auto settings = load_settings(app);
     if (!settings) return settings.error();
     auto& notaries = settings->notaries;
@@ -78,6 +82,8 @@ Result<Settings> update_notar(AppHandle& app, Notar notar) {
 }
 
 Result<Settings> delete_notar(AppHandle& app, std::string id) {
+    auto lock = lock_settings(app);
+    if (!lock) return lock.error();
     auto settings = load_settings(app);
     if (!settings) return settings.error();
     auto& notaries = settings->notaries;

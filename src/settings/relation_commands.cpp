@@ -27,6 +27,8 @@ Result<Settings> add_relation(AppHandle& app, RelationInput relation) {
     auto checked = validated(relation.name, relation.gender);
     if (!checked) return checked.error();
 
+    auto lock = lock_settings(app);
+    if (!lock) return lock.error();
     auto settings = load_settings(app);
     if (!settings) return settings.error();
     settings->relations.push_back(RelationEntry{new_uuid_v4(), checked->name, checked->gender});
@@ -39,6 +41,8 @@ Result<Settings> update_relation(AppHandle& app, RelationEntry relation) {
     auto checked = validated(relation.name, relation.gender);
     if (!checked) return checked.error();
 
+    auto lock = lock_settings(app);
+    if (!lock) return lock.error();
     auto settings = load_settings(app);
     if (!settings) return settings.error();
     auto& relations = settings->relations;
@@ -52,6 +56,8 @@ Result<Settings> update_relation(AppHandle& app, RelationEntry relation) {
 }
 
 Result<Settings> delete_relation(AppHandle& app, std::string id) {
+    auto lock = lock_settings(app);
+    if (!lock) return lock.error();
     auto settings = load_settings(app);
     if (!settings) return settings.error();
     auto& relations = settings->relations;

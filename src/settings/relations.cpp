@@ -1,5 +1,7 @@
 #include "settings/relations.hpp"
 
+#include <unordered_set>
+
 #include "lib/letter_case.hpp"
 #include "lib/utf8.hpp"
 #include "lib/uuid.hpp"
@@ -40,16 +42,15 @@ Result<std::string> validate_gender(std::string_view gender) {
 
 std::vector<RelationEntry> normalize_relations(const std::vector<RelationEntry>& relations) {
     std::vector<RelationEntry> result;
+    // The names kept so far, ASCII letters lowered: one lookup per entry,
+    // so that long lists stay fast.
+    std::unordered_set<std::string> kept_names;
     for (const RelationEntry& entry : relations) {
         auto name = validate_relation_name(entry.name);
         if (!name) continue;
         auto gender = validate_gender(entry.gender);
         const std::string_view id = trim(entry.id);
-        bool duplicate = false;
-        for (const RelationEntry& kept : result) {
-            if (ascii_equal_ignore_case(kept.name, *name)) duplicate = true;
-        }
-        if (duplicate) continue;
+        if (!kept_names.insert(ascii_lowercase(*name)).second) continue;
         result.push_back(RelationEntry{id.empty() ? new_uuid_v4() : std::string(id), std::move(name).value(),
                                        gender ? std::move(gender).value() : std::string(gender_female)});
     }

@@ -9,6 +9,8 @@ namespace kavelo {
 namespace {
 
 Result<Settings> store_save_dir(AppHandle& app, const std::string& kind, const std::string& folder) {
+    auto lock = lock_settings(app);
+    if (!lock) return lock.error();
     auto settings = load_settings(app);
     if (!settings) return settings.error();
     if (auto applied = apply_save_dir(*settings, kind, folder); !applied) return applied.error();
@@ -49,6 +51,8 @@ Result<Settings> reset_save_dir(AppHandle& app, std::string kind) {
 }
 
 Result<Settings> set_integration(AppHandle& app, std::string kind, std::string value) {
+    auto lock = lock_settings(app);
+    if (!lock) return lock.error();
     auto settings = load_settings(app);
     if (!settings) return settings.error();
     if (kind == "pdfTextSignatureApp") {

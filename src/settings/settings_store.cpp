@@ -57,6 +57,21 @@ Result<fs::path> settings_file_path(const AppHandle& app) {
     return *folder / "settings.json";
 }
 
+Result<std::optional<platform::FileLock>> lock_settings(const AppHandle& app) {
+    auto folder = app.app_data_dir();
+    if (!folder) return std::optional<platform::FileLock>();
+    std::error_code error;
+    fs::create_directories(*folder, error);
+    if (error) return std::optional<platform::FileLock>();
+    auto lock = platform::FileLock::acquire(*folder / "settings.lock", settings_lock_wait);
+    if (auto* held = std::get_if<platform::FileLock>(&lock)) return std::optional<platform::FileLock>(std::move(*held));
+    if (std::get<platform::FileLock::Error>(lock).failure == platform::FileLock::Failure::Busy) {
+        return fail("Die Einstellungen werden gerade von einer anderen Kavelo-Instanz geändert. Bitte versuchen Sie es "
+                    "in einigen Sekunden erneut.");
+    }
+    return std::optional<platform::FileLock>();
+}
+
 Result<Settings> load_settings(const AppHandle& app) {
     auto path = settings_file_path(app);
     if (!path) return path.error();
@@ -163,6 +178,10 @@ Result<Settings> normalize_settings(Settings settings) {
     return settings;
 }
 
-Result<Settings> get_settings(AppHandle& app) { return load_settings(app); }
+Result<Settings> get_settings(AppHandle& app) {
+    auto lock = lock_settings(app);
+    if (!lock) return lock.error();
+    return load_settings(app);
+}
 
 }  // namespace kavelo

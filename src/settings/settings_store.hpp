@@ -3,15 +3,30 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "lib/app_handle.hpp"
 #include "lib/result.hpp"
+#include "platform/file_lock.hpp"
 #include "settings/settings_records.hpp"
 
 namespace kavelo {
 
 Result<std::filesystem::path> settings_file_path(const AppHandle& app);
+
+// How long a command waits for another instance of the program (or
+// kavelo-invoke) that holds the settings.
+inline constexpr std::chrono::seconds settings_lock_wait{10};
+
+// The advisory lock on "settings.lock" beside settings.json. Every settings
+// command holds it from its load to its save, so that two instances of the
+// program that change settings at the same moment never lose each other's
+// change. Not re-entrant: taken once per command. None when the lock file
+// cannot be made (the folder cannot be created or is read-only): then no
+// other instance can save either, and the load and save give their own
+// texts. Fails only when another instance holds the lock too long.
+Result<std::optional<platform::FileLock>> lock_settings(const AppHandle& app);
 
 // Reads settings.json, creating it with its defaults when it is missing,
 // runs the one-time steps and normalises what was read.

@@ -28,12 +28,13 @@ class Profile:
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def invoke(self, name, arguments=None, env=None, as_user=None):
-        """Returns (ok, value): the answer's JSON value, or the rejection text."""
+    def invoke(self, name, arguments=None, env=None, as_user=None, timeout=60):
+        """Returns (ok, value): the answer's JSON value, or the rejection text.
+        A command that takes longer than `timeout` seconds fails the test."""
         command = [INVOKE, name, json.dumps(arguments if arguments is not None else {}, ensure_ascii=False)]
         if as_user is not None:
             command = ["setpriv", "--reuid=%d" % as_user, "--regid=%d" % as_user, "--clear-groups"] + command
-        result = subprocess.run(command, env=dict(self.env, **(env or {})), capture_output=True, timeout=60)
+        result = subprocess.run(command, env=dict(self.env, **(env or {})), capture_output=True, timeout=timeout)
         if result.returncode not in (0, 1):
             raise AssertionError("kavelo-invoke failed: %r" % result.stderr)
         return result.returncode == 0, json.loads(result.stdout.decode())

@@ -209,7 +209,8 @@ class SettingsStoreTest(unittest.TestCase):
         self.assertEqual(text, "Einstellungen konnten nicht gespeichert werden: "
                                "No space left on device (os error 28)")
         self.assertEqual(self.profile.settings_bytes(), before)
-        self.assertEqual(os.listdir(self.profile.folder), ["settings.json"])
+        # Nothing but the file and the lock file of the settings commands.
+        self.assertEqual(sorted(os.listdir(self.profile.folder)), ["settings.json", "settings.lock"])
 
 
 if __name__ == "__main__":

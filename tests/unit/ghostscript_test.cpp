@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -212,4 +216,53 @@ TEST(FindGhostscript, NothingFound) {
 TEST(FindGhostscript, RealGhostscriptOnTheSearchPath) {
     ScopedEnvVar env("KAVELO_GHOSTSCRIPT", std::nullopt);
     EXPECT_THAT(ghostscript_status(), ::testing::MatchesRegex("Ghostscript gefunden: v[0-9]+\\.[0-9.]+ \\(gs\\)"));
+}
+
+#ifdef KAVELO_TEST_HOOKS
+// A program that hangs on "--version" could be started, so it is the result;
+// the probe ends it at its time limit (shortened here), and the status has
+// no version.
+TEST(FindGhostscript, AProbeThatHangsIsEndedAndStillCounts) {
+    TestFolder folder;
+    const auto program = folder / "gs-hangs";
+    write_script(program, "echo 10.0\nsleep 30\n");
+    ScopedEnvVar env("KAVELO_GHOSTSCRIPT", program.string());
+    ScopedEnvVar limit("KAVELO_TEST_PROCESS_TIME_LIMIT_MS", "300");
+    const auto started = std::chrono::steady_clock::now();
+    auto found = find_ghostscript(platform_ghostscript_search());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, program);
+    EXPECT_EQ(ghostscript_status(), "Ghostscript gefunden: Version unbekannt (" + program.string() + ")");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+#endif
+
+// Entries that cannot be examined (a link loop, a link to nowhere, a folder
+// that may not be entered) are skipped and the walk goes on.
+TEST(FindFilesRecursive, EntriesThatCannotBeReadAreSkipped) {
+    TestFolder folder;
+    const fs::path root = folder / "gs";
+    fs::create_directories(root);
+    fs::create_symlink("a-schleife", root / "a-schleife");
+    fs::create_symlink("fehlt", root / "b-nirgends");
+    touch(root / "m-gesperrt" / "gswin64c.exe");
+    touch(root / "z-bin" / "gswin32c.exe");
+    touch(root / "gswin64c.exe");
+    fs::permissions(root / "m-gesperrt", fs::perms::none);
+    // As root every folder could be entered: the walk runs as nobody.
+    fs::permissions(folder.path(), fs::perms::all);
+    fs::permissions(root, fs::perms::all);
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(3);
+            std::vector<fs::path> found;
+            find_files_recursive(root, 5, windows_names, found);
+            std::sort(found.begin(), found.end());
+            std::vector<fs::path> expected;
+            expected.push_back(root / "gswin64c.exe");
+            expected.push_back(root / "z-bin" / "gswin32c.exe");
+            std::exit(found == expected ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::permissions(root / "m-gesperrt", fs::perms::owner_all);
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
 #include "pdf/text_page_pdf.hpp"
+#include "pdf_fixture.hpp"
 #include "pdf_tools.hpp"
 #include "scoped_env.hpp"
 #include "test_folder.hpp"
@@ -347,4 +349,74 @@ TEST_F(PdfaConversion, UnwritableTargetFolder) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_text(target), before);
     expect_nothing_left(target);
+}
+
+#ifdef KAVELO_TEST_HOOKS
+// A Ghostscript that never ends is ended at the time limit (shortened here
+// to a fraction of a second): the target keeps its content and neither the
+// work folder nor the temporary output stays.
+TEST_F(PdfaConversion, AHungGhostscriptIsEndedAtTheTimeLimit) {
+    const fs::path target = text_page("a.pdf");
+    const std::string before = read_text(target);
+    ScopedEnvVar gs("KAVELO_GHOSTSCRIPT",
+                    stand_in_gs("out=\"${18#-sOutputFile=}\"; echo teil > \"$out\"; sleep 30\n").string());
+    ScopedEnvVar limit("KAVELO_TEST_PROCESS_TIME_LIMIT_MS", "300");
+    const auto begin = std::chrono::steady_clock::now();
+    auto converted = convert_to_pdfa(target);
+    ASSERT_FALSE(converted);
+    EXPECT_EQ(converted.error().message,
+              "PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach 15 Minuten noch nicht fertig war.");
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    EXPECT_EQ(read_text(target), before);
+    expect_nothing_left(target);
+}
+#endif
+
+// A converted file whose page count differs from its source's is a failed
+// conversion: the plain PDF stays.
+TEST_F(PdfaConversion, AConvertedFileWithOtherPagesIsNoConversion) {
+    const fs::path target = text_page("a.pdf");  // one page
+    const std::string before = read_text(target);
+    const fs::path two_pages = files / "zwei.pdf";
+    std::ofstream(two_pages, std::ios::binary) << kavelo::testing::hand_made_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"});
+    const std::string copy_to_output = "out=\"${18#-sOutputFile=}\"; cp \"$SOURCE\" \"$out\"\n";
+    struct Case {
+        std::string output;
+        std::string expected_start;
+    };
+    const Case cases[] = {
+        {two_pages.string(), "PDF/A-1b-Konvertierung hat 2 statt 1 Seiten erzeugt."},
+        {(files / "keine.pdf").string(), "PDF/A-1b-Konvertierung konnte die Seitenzahl nicht prüfen: "},
+    };
+    std::ofstream(files / "keine.pdf") << "keine PDF\n";
+    for (const Case& c : cases) {
+        ScopedEnvVar source("SOURCE", c.output);
+        ScopedEnvVar gs("KAVELO_GHOSTSCRIPT", stand_in_gs(copy_to_output).string());
+        auto converted = convert_to_pdfa(target);
+        ASSERT_FALSE(converted) << c.output;
+        EXPECT_EQ(converted.error().message.rfind(c.expected_start, 0), 0u) << converted.error().message;
+        EXPECT_EQ(read_text(target), before);
+        expect_nothing_left(target);
+    }
+}
+
+// Names at the file system's limit of 255 bytes, and a target that is a
+// link (the file it points to is converted, the link stays).
+TEST_F(PdfaConversion, LongNamesAndLinkedTargets) {
+    const fs::path long_target = text_page(std::string(251, 'v') + ".pdf");
+    auto converted = convert_to_pdfa(long_target);
+    ASSERT_TRUE(converted) << converted.error().message;
+    EXPECT_EQ(pdfa_complaints(long_target), "");
+    expect_nothing_left(long_target);
+
+    const fs::path real = text_page("echt.pdf");
+    fs::create_symlink("echt.pdf", files / "verweis.pdf");
+    converted = convert_to_pdfa(files / "verweis.pdf");
+    ASSERT_TRUE(converted) << converted.error().message;
+    EXPECT_TRUE(fs::is_symlink(files / "verweis.pdf"));
+    EXPECT_EQ(pdfa_complaints(real), "");
+    expect_nothing_left(real);
 }

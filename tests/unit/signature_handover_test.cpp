@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <fstream>
 #include <iterator>
 
@@ -51,6 +53,7 @@ protected:
                      "printf '%s' \"$STANDIN_STDERR\" >&2\n"
                      "echo 'stdout is not used'\n"
                      "[ \"$STANDIN_EXIT\" = signal ] && kill -9 $$\n"
+                     "[ \"$STANDIN_EXIT\" = hang ] && sleep 30\n"
                      "exit \"$STANDIN_EXIT\"\n");
         pdf = files / "Vollmacht.PDF";
         std::ofstream(pdf) << "%PDF-1.4\n";
@@ -199,4 +202,27 @@ TEST_F(HandOver, ScriptNotWritten) {
               "error 2)");
     EXPECT_FALSE(started());
     expect_no_script_left();
+}
+
+#ifdef KAVELO_TEST_HOOKS
+// A PowerShell that never ends is ended at the time limit (shortened here
+// to a fraction of a second) and the script is removed.
+TEST_F(HandOver, AHungPowerShellIsEndedAtTheTimeLimit) {
+    ScopedEnvVar hang("STANDIN_EXIT", "hang");
+    ScopedEnvVar limit("KAVELO_TEST_PROCESS_TIME_LIMIT_MS", "300");
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(error_of(open_pdf_in_cyberdoc(pdf.string())),
+              "CYBERDOC_OPEN_FAILED: Die Übergabe an cyberDOC Genius wurde abgebrochen, weil PowerShell nach einer "
+              "Minute noch nicht fertig war.");
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
+    EXPECT_TRUE(started());
+    expect_no_script_left();
+}
+#endif
+
+TEST_F(HandOver, ANulInThePathIsAFileNotFound) {
+    std::ofstream(files / "geheim.txt") << "x";
+    EXPECT_EQ(error_of(open_pdf_in_cyberdoc((files / "geheim.txt").string() + std::string(1, '\0') + ".pdf")),
+              "PDF_NOT_FOUND: Die PDF-Datei wurde nicht gefunden.");
+    EXPECT_FALSE(started());
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pdf/form_numbers.hpp"
 #include "pdf/signature_pages.hpp"
 
 using namespace kavelo;
@@ -153,12 +154,37 @@ TEST(SignaturePages, NumbersAreShortAndNeverInExponentForm) {
     EXPECT_EQ(number_text(std::numeric_limits<float>::infinity()), "0");
 }
 
-TEST(SignaturePages, NonFiniteNumbersAreFound) {
+TEST(SignaturePages, NumbersOutOfRangeAreFound) {
     BankSignatureForm form;
     form.pages = {SignaturePage{{item("Helvetica")}}, SignaturePage{{item("Helvetica"), item("Helvetica")}}};
-    EXPECT_EQ(find_non_finite_number(form), std::nullopt);
+    EXPECT_EQ(find_number_out_of_range(form), std::nullopt);
     form.pages[1].items[1].width = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(find_non_finite_number(form), "Seite 2, Eintrag 2, `width`");
+    EXPECT_EQ(find_number_out_of_range(form), "Seite 2, Eintrag 2, `width`");
     form.page_height = -std::numeric_limits<float>::infinity();
-    EXPECT_EQ(find_non_finite_number(form), "pageHeight");
+    EXPECT_EQ(find_number_out_of_range(form), "pageHeight");
+
+    // Finite, but beyond the 32767 that a PDF/A-1 reader takes.
+    struct Case {
+        float BankSignatureForm::*member;
+        float value;
+        std::optional<std::string> found;
+    };
+    const Case cases[] = {
+        {&BankSignatureForm::page_width, 32767.0f, std::nullopt},
+        {&BankSignatureForm::page_width, -32767.0f, std::nullopt},
+        {&BankSignatureForm::page_width, 32768.0f, "pageWidth"},
+        {&BankSignatureForm::page_width, 1e19f, "pageWidth"},
+        {&BankSignatureForm::page_height, -40000.0f, "pageHeight"},
+    };
+    for (const auto& c : cases) {
+        BankSignatureForm sized;
+        sized.page_width = 595;
+        sized.page_height = 842;
+        sized.*c.member = c.value;
+        EXPECT_EQ(find_number_out_of_range(sized), c.found) << c.value;
+    }
+    BankSignatureForm far;
+    far.pages = {SignaturePage{{item("Helvetica")}}};
+    far.pages[0].items[0].y = 1e19f;
+    EXPECT_EQ(find_number_out_of_range(far), "Seite 1, Eintrag 1, `y`");
 }

@@ -1,0 +1,355 @@
+// Sources whose page trees are damaged in the ways that used to lose pages
+// while reporting success: a page that exists but cannot be read, a kid
+// that names no object, an indirect Kids array, cycles, object numbers at
+// the end of the range and a linearized file cut short.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "pdf/pdf_merge.hpp"
+#include "pdf/signature_append.hpp"
+#include "pdf_fixture.hpp"
+#include "test_folder.hpp"
+
+using namespace kavelo;
+using kavelo::testing::hand_made_pdf;
+using kavelo::testing::helvetica;
+using kavelo::testing::quoted;
+using kavelo::testing::run_tool;
+using kavelo::testing::text_stream;
+
+namespace {
+
+// Three pages "Eins", "Zwei", "Drei" (objects 4, 5, 6) under root 2; the
+// second page's body and the root's Kids as the case needs them.
+std::string three_pages(const std::string& second_page = "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
+                        const std::string& kids = "[4 0 R 5 0 R 6 0 R]", const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids " + kids + " /Count 3 /MediaBox [0 0 300 400] /Resources << /Font << /F1 3 0 R >> >> >>",
+        helvetica,
+        "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+        second_page,
+        "<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>",
+        text_stream("Eins"),
+        text_stream("Zwei"),
+        text_stream("Drei"),
+    };
+    objects.insert(objects.end(), extra.begin(), extra.end());
+    return hand_made_pdf(objects);
+}
+
+std::string nested_arrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// The words of the pages, one line per page, as poppler reads them.
+std::string page_words(const std::filesystem::path& pdf) {
+    return run_tool("pdftotext -q " + quoted(pdf.string()) + " - | tr -s '\\n\\f' ' '").output;
+}
+
+int page_count(const std::filesystem::path& pdf) {
+    const auto info = run_tool("pdfinfo " + quoted(pdf.string()) + " 2>/dev/null | sed -n 's/^Pages: *//p'").output;
+    return info.empty() ? -1 : std::atoi(info.c_str());
+}
+
+bool qpdf_check(const std::filesystem::path& pdf) {
+    return run_tool("qpdf --check " + quoted(pdf.string()) + " >/dev/null 2>&1").exit_code == 0;
+}
+
+std::string read_all(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+BankSignatureForm one_page_form() {
+    SignatureItem item;
+    item.x = 72;
+    item.y = 300;
+    item.text = "Zusatz";
+    item.font = "Helvetica";
+    item.size = 12;
+    item.width = 50;
+    BankSignatureForm form;
+    form.page_width = 300;
+    form.page_height = 400;
+    form.pages = {SignaturePage{{item}}};
+    return form;
+}
+
+using Way = Status (*)(const BankSignatureForm&, const std::filesystem::path&, const std::string&,
+                       const std::filesystem::path&);
+const std::pair<const char*, Way> both_ways[] = {{"rewrite", &append_by_rewrite},
+                                                 {"incremental update", &append_by_incremental_update}};
+
+// A damaged page dictionary that qpdf reads as null while poppler and
+// Ghostscript still show the page: an array left open, and arrays nested
+// deeper than qpdf parses.
+const std::pair<const char*, std::string> unreadable_second_pages[] = {
+    {"offenes Array", "<< /Type /Page /Parent 2 0 R /Contents 8 0 R /Foo [1 2 >>"},
+    {"tief verschachtelt", "<< /Type /Page /Parent 2 0 R /Contents 8 0 R /Foo " + nested_arrays(600) + " >>"},
+};
+
+}  // namespace
+
+TEST(PageLoss, APageThatExistsButCannotBeReadFailsTheMerge) {
+    for (const auto& [name, second_page] : unreadable_second_pages) {
+        SCOPED_TRACE(name);
+        kavelo::testing::TestFolder folder;
+        const auto input = folder.write("quelle.pdf", three_pages(second_page));
+        ASSERT_EQ(page_count(input), 3);  // the page is there for poppler
+        const auto other = folder.write("andere.pdf", three_pages());
+        const auto merged = merge_pdf_documents({other, input}, folder / "ergebnis.pdf");
+        ASSERT_FALSE(merged.ok());
+        EXPECT_EQ(merged.error().message, "PDF konnte nicht gelesen werden (" + input.string() +
+                                              "): Seite 2 (Objekt 5 0) ist beschädigt und kann nicht gelesen werden");
+        EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
+    }
+}
+
+TEST(PageLoss, APageThatExistsButCannotBeReadFailsBothWaysOfAppending) {
+    for (const auto& [name, second_page] : unreadable_second_pages) {
+        SCOPED_TRACE(name);
+        kavelo::testing::TestFolder folder;
+        const auto source = folder.write("quelle.pdf", three_pages(second_page));
+        const std::string reason = "PDF konnte nicht gelesen werden (" + source.string() +
+                                   "): Seite 2 (Objekt 5 0) ist beschädigt und kann nicht gelesen werden";
+        const auto appended = append_signature_pages(one_page_form(), source, folder / "ergebnis.pdf");
+        ASSERT_FALSE(appended.ok());
+        EXPECT_EQ(appended.error().message, reason + " (Fallback ebenfalls fehlgeschlagen: " + reason + ")");
+        EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
+    }
+}
+
+// Kids that name no object, and direct values in Kids, are passed over; an
+// indirect Kids array is followed. Either way every page that exists arrives, the appended one
+// last, and the written tree holds no null.
+TEST(PageLoss, MissingKidsArePassedOverAndIndirectKidsAreFollowed) {
+    const struct {
+        const char* name;
+        std::string source;
+        std::string words;
+        int pages;
+    } cases[] = {
+        {"fehlendes Objekt", three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "[4 0 R 99 0 R 6 0 R]"),
+         "Eins Drei ", 2},
+        {"indirekte Kids", three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "10 0 R", {"[4 0 R 5 0 R 6 0 R]"}),
+         "Eins Zwei Drei ", 3},
+        {"direkte Werte in Kids",
+         three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
+                     "[4 0 R null 0 (R) << /Type /Page /MediaBox [0 0 9 9] >> 6 0 R]"),
+         "Eins Drei ", 2},
+        {"indirekte Kids mit fehlendem Objekt",
+         three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "10 0 R", {"[4 0 R 77 0 R 5 0 R 6 0 R]"}),
+         "Eins Zwei Drei ", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kavelo::testing::TestFolder folder;
+        const auto source = folder.write("quelle.pdf", c.source);
+        const std::string bytes = read_all(source);
+        for (const auto& [way_name, way] : both_ways) {
+            SCOPED_TRACE(way_name);
+            const auto output = folder / "ergebnis.pdf";
+            ASSERT_TRUE(way(one_page_form(), source, bytes, output).ok());
+            EXPECT_TRUE(qpdf_check(output));
+            EXPECT_EQ(page_count(output), c.pages + 1);
+            EXPECT_EQ(page_words(output), c.words + "Zusatz ");
+            // What Ghostscript counts, too.
+            EXPECT_EQ(run_tool("gs -q -dNODISPLAY -dNOSAFER -c '(" + output.string() +
+                               ") (r) file runpdfbegin pdfpagecount = quit' 2>/dev/null")
+                          .output,
+                      std::to_string(c.pages + 1) + "\n");
+            EXPECT_EQ(read_all(output).find("/Kids 10 0  "), std::string::npos);
+        }
+        const auto merged = merge_pdf_documents({source, source}, folder / "zusammen.pdf");
+        ASSERT_TRUE(merged.ok());
+        EXPECT_EQ(page_count(folder / "zusammen.pdf"), 2 * c.pages);
+        EXPECT_EQ(page_words(folder / "zusammen.pdf"), c.words + c.words);
+    }
+}
+
+TEST(PageLoss, PageTreeCyclesAreRefusedByBothWaysOfAppending) {
+    const struct {
+        const char* name;
+        std::string source;
+    } cases[] = {
+        {"Knoten listet sich selbst",
+         three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "[4 0 R 2 0 R 6 0 R]")},
+        {"Zyklus über einen Zwischenknoten",
+         three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "[4 0 R 10 0 R]",
+                     {"<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 2 0 R] /Count 1 >>"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kavelo::testing::TestFolder folder;
+        const auto source = folder.write("quelle.pdf", c.source);
+        const auto appended = append_signature_pages(one_page_form(), source, folder / "ergebnis.pdf");
+        ASSERT_FALSE(appended.ok());
+        const std::string reason =
+            "PDF konnte nicht gelesen werden (" + source.string() + "): der Seitenbaum enthält einen Knoten mehrfach (Objekt 2)";
+        EXPECT_EQ(appended.error().message, reason + " (Fallback ebenfalls fehlgeschlagen: " + reason + ")");
+        EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
+        // The merge refuses the same source with the same description.
+        const auto merged = merge_pdf_documents({source, source}, folder / "zusammen.pdf");
+        ASSERT_FALSE(merged.ok());
+        EXPECT_EQ(merged.error().message, reason);
+    }
+}
+
+TEST(PageLoss, ObjectNumbersAtTheEndOfTheRangeMakeTheSourceUnreadable) {
+    kavelo::testing::TestFolder folder;
+    // The one-page source with one more object numbered 2147483647.
+    std::string pdf = "%PDF-1.4\n";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>"};
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t last = pdf.size();
+    pdf += "2147483647 0 obj\n(letztes)\nendobj\n";
+    const std::size_t xref = pdf.size();
+    char line[32];
+    pdf += "xref\n0 4\n0000000000 65535 f \n";
+    for (const auto offset : offsets) {
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", last);
+    pdf += std::string("2147483647 1\n") + line;
+    pdf += "trailer\n<< /Size 2147483647 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const auto source = folder.write("quelle.pdf", pdf);
+
+    const auto appended = append_signature_pages(one_page_form(), source, folder / "ergebnis.pdf");
+    ASSERT_FALSE(appended.ok());
+    const std::string reason = "PDF konnte nicht gelesen werden (" + source.string() +
+                               "): die Objektnummer 2147483647 ist größer als die größte zulässige (8388607)";
+    EXPECT_EQ(appended.error().message, reason + " (Fallback ebenfalls fehlgeschlagen: " + reason + ")");
+    EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
+}
+
+// A linearized file cut before its final "startxref": the last keyword left
+// is the first page's "startxref 0", which names no cross-reference section.
+TEST(PageLoss, ALinearizedSourceCutShortGivesTheUpdateItsOwnReason) {
+    kavelo::testing::TestFolder folder;
+    const auto plain = folder.write("plain.pdf", three_pages());
+    const auto linearized = folder / "linear.pdf";
+    ASSERT_EQ(run_tool("qpdf --linearize " + quoted(plain.string()) + " " + quoted(linearized.string())).exit_code, 0);
+    std::string bytes = read_all(linearized);
+    bytes.resize(bytes.rfind("startxref"));
+    ASSERT_NE(bytes.find("startxref\n0\n"), std::string::npos);
+    const auto source = folder.write("gekuerzt.pdf", bytes);
+
+    const auto updated = append_by_incremental_update(one_page_form(), source, bytes, folder / "ergebnis.pdf");
+    ASSERT_FALSE(updated.ok());
+    EXPECT_EQ(updated.error().message,
+              "PDF konnte nicht gelesen werden (" + source.string() +
+                  "): der letzte Verweis auf die Querverweistabelle (startxref) zeigt auf keine Querverweistabelle; "
+                  "die Datei ist vermutlich unvollständig");
+    EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
+
+    // The whole road still gives a complete file, by the full rewrite.
+    ASSERT_TRUE(append_signature_pages(one_page_form(), source, folder / "ergebnis.pdf").ok());
+    EXPECT_TRUE(qpdf_check(folder / "ergebnis.pdf"));
+    EXPECT_EQ(page_words(folder / "ergebnis.pdf"), "Eins Zwei Drei Zusatz ");
+}
+
+// The merge reads and checks every input before it looks at the output: an
+// output path that is a folder answers the input's own failure.
+TEST(PageLoss, TheMergeChecksItsInputsBeforeTheOutput) {
+    kavelo::testing::TestFolder folder;
+    const auto good = folder.write("gut.pdf", three_pages());
+    const auto text = folder.write("text.pdf", "keine PDF\n");
+    const auto empty = folder.write("leer.pdf", hand_made_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                               "<< /Type /Pages /Kids [] /Count 0 >>"}));
+    std::filesystem::create_directory(folder / "ordner.pdf");
+
+    const auto unreadable = merge_pdf_documents({good, text}, folder / "ordner.pdf");
+    ASSERT_FALSE(unreadable.ok());
+    EXPECT_EQ(unreadable.error().message.rfind("PDF konnte nicht gelesen werden (" + text.string() + "): ", 0), 0u)
+        << unreadable.error().message;
+    const auto no_pages = merge_pdf_documents({empty, empty}, folder / "ordner.pdf");
+    ASSERT_FALSE(no_pages.ok());
+    EXPECT_EQ(no_pages.error().message, "Die ausgewählten PDFs enthalten keine Seiten.");
+    const auto saved = merge_pdf_documents({good, good}, folder / "ordner.pdf");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message, "PDF konnte nicht gespeichert werden: Is a directory (os error 21)");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "ordner.pdf"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "ordner.pdf"));
+}
+
+// A repaired cross-reference table can hold one number in two generations;
+// a rewrite with a classic table would keep only one of them (here the page
+// tree root would become null), so it refuses the source.
+TEST(PageLoss, OneNumberInTwoGenerationsIsNotRewritten) {
+    kavelo::testing::TestFolder folder;
+    std::string pdf = three_pages();
+    // Break the table so that it is rebuilt from the objects, and add a
+    // second generation of the root's number.
+    pdf.insert(pdf.find("xref\n"), "2 1 obj\n(zweite Generation)\nendobj\n");
+    pdf.replace(pdf.rfind("startxref\n") + 10, std::string::npos, "1\n%%EOF\n");
+    const auto source = folder.write("quelle.pdf", pdf);
+    const std::string bytes = read_all(source);
+    const auto rewritten = append_by_rewrite(one_page_form(), source, bytes, folder / "ergebnis.pdf");
+    ASSERT_FALSE(rewritten.ok());
+    EXPECT_EQ(rewritten.error().message, "PDF konnte nicht gelesen werden (" + source.string() +
+                                             "): das Objekt 2 steht in mehreren Generationen in der "
+                                             "Querverweistabelle");
+    EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
+}
+
+// A root Count at the end of the integer range does not overflow.
+TEST(PageLoss, ACountAtTheEndOfTheRangeStaysThere) {
+    kavelo::testing::TestFolder folder;
+    std::string pdf = three_pages();
+    const std::string count = "/Count 3 ";
+    pdf.replace(pdf.find(count), count.size(), "/Count 9223372036854775807 ");
+    // The offsets after the root moved: the table is rebuilt by the reader.
+    const auto source = folder.write("quelle.pdf", pdf);
+    const std::string bytes = read_all(source);
+    ASSERT_TRUE(append_by_rewrite(one_page_form(), source, bytes, folder / "ergebnis.pdf").ok());
+    EXPECT_NE(read_all(folder / "ergebnis.pdf").find("/Count 9223372036854775807"), std::string::npos);
+    EXPECT_EQ(run_tool("qpdf --show-npages " + quoted((folder / "ergebnis.pdf").string()) + " 2>/dev/null").output,
+              "9223372036854775807\n");
+}
+
+// A page tree root with a Parent: readers that follow it take the node above
+// for the root. The written root has no Parent, so every reader shows the
+// pages the catalog names.
+TEST(PageLoss, TheWrittenRootHasNoParent) {
+    kavelo::testing::TestFolder folder;
+    std::string pdf = three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "[4 0 R 5 0 R 6 0 R] /Parent 10 0 R",
+                                  {"<< /Type /Pages /Kids [2 0 R] /Count 3 >>"});
+    const auto source = folder.write("quelle.pdf", pdf);
+    const std::string bytes = read_all(source);
+    for (const auto& [way_name, way] : both_ways) {
+        SCOPED_TRACE(way_name);
+        const auto output = folder / "ergebnis.pdf";
+        ASSERT_TRUE(way(one_page_form(), source, bytes, output).ok());
+        const auto check = run_tool("qpdf --check " + quoted(output.string()) + " 2>&1");
+        EXPECT_EQ(check.exit_code, 0) << check.output;
+        EXPECT_EQ(check.output.find("doesn't point to the root"), std::string::npos) << check.output;
+        EXPECT_EQ(page_words(output), "Eins Zwei Drei Zusatz ");
+    }
+}
+
+// A kid that is a plain dictionary typed like an object stream is no object
+// stream: the rewrite keeps it, so the written Kids never name a dropped
+// object (which readers would meet as null).
+TEST(PageLoss, AKidTypedLikeAnObjectStreamIsKept) {
+    kavelo::testing::TestFolder folder;
+    const auto source = folder.write(
+        "quelle.pdf", three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "[4 0 R 10 0 R 6 0 R]",
+                                  {"<< /Type /ObjStm /N 0 /First 0 >>"}));
+    const std::string bytes = read_all(source);
+    const auto output = folder / "ergebnis.pdf";
+    ASSERT_TRUE(append_by_rewrite(one_page_form(), source, bytes, output).ok());
+    // qpdf warns about the odd page's Type, as it does for the source, but
+    // finds no error.
+    const auto check = run_tool("qpdf --check " + quoted(output.string()) + " 2>&1");
+    EXPECT_EQ(check.output.find("ERROR"), std::string::npos) << check.output;
+    EXPECT_EQ(read_all(output).find("null"), std::string::npos);
+    EXPECT_EQ(page_words(output), "Eins Drei Zusatz ");
+}
