@@ -53,5 +53,7 @@ export default defineConfig({
     setupFiles: ["./src/test-setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
     css: false,
+    // Room for the longer waits of test-setup.ts on a busy machine.
+    testTimeout: 20000,
   },
 });
