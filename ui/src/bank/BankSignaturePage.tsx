@@ -11,7 +11,7 @@ import {
   isWindowsPlatform,
   type FileResult,
 } from "../frame/commands";
-import { openPdfInSignatureApp, ResultPanel, SignatureAppDialog } from "../frame/handover";
+import { ResultPanel, SignatureAppDialog, useSignatureHandOver } from "../frame/handover";
 import { subscribeDragDrop, type DragDropEvent } from "../frame/shell";
 import { takeDroppedPdf } from "./dropRules";
 import { RichTextEditor } from "./editor";
@@ -21,7 +21,6 @@ export const DEFAULT_EDITOR_HTML = "<div>Text für die zusätzliche PDF-Seite hi
 
 const DEFAULT_SIGNATURE_APP = "cyberdocGenius";
 const CREATE_FALLBACK = "Die Bestätigung konnte nicht erstellt werden.";
-const HAND_OVER_FALLBACK = "Die PDF konnte nicht in cyberDOC geöffnet werden.";
 const NO_TEXT = "Bitte geben Sie den Text ein, der eingefügt werden soll.";
 const DRAG_DROP_UNAVAILABLE = "Drag-and-drop konnte nicht initialisiert werden.";
 const EDITOR_HINT =
@@ -56,18 +55,16 @@ export function BankSignaturePage() {
   const [pdfPath, setPdfPath] = useState("");
   const [hasText, setHasText] = useState(true);
   const [creating, setCreating] = useState(false);
-  const [handingOver, setHandingOver] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const [handOverMessage, setHandOverMessage] = useState<string | null>(null);
-  const [retryPath, setRetryPath] = useState<string | null>(null);
   const [result, setResult] = useState<FileResult | null>(null);
   const [signatureAppId, setSignatureAppId] = useState(DEFAULT_SIGNATURE_APP);
   const [dragOver, setDragOver] = useState(false);
   const editor = useRef<HTMLDivElement | null>(null);
   const creatingNow = useRef(false);
-  const handingOverNow = useRef(false);
 
   const signatureApp = getSignatureApp(signatureAppId);
+  const handOver = useSignatureHandOver(signatureApp.id);
+  const { handingOver, dismiss: dismissHandOver } = handOver;
   const handOverOffered = isWindowsPlatform() && signatureApp.supportedPlatforms.includes("windows");
   const canCreate = pdfPath !== "" && hasText && !creating;
 
@@ -75,8 +72,8 @@ export function BankSignaturePage() {
     setPdfPath(path);
     setResult(null);
     setError(null);
-    setHandOverMessage(null);
-  }, []);
+    dismissHandOver();
+  }, [dismissHandOver]);
 
   useEffect(() => {
     let left = false;
@@ -123,29 +120,13 @@ export function BankSignaturePage() {
     }
   };
 
-  const handOverConfirmation = async (path: string) => {
-    handingOverNow.current = true;
-    setHandingOver(true);
-    setHandOverMessage(null);
-    setRetryPath(path);
-    try {
-      await openPdfInSignatureApp(path, signatureApp.id);
-      setRetryPath(null);
-    } catch (failure) {
-      setHandOverMessage(failure instanceof Error ? failure.message : HAND_OVER_FALLBACK);
-    } finally {
-      handingOverNow.current = false;
-      setHandingOver(false);
-    }
-  };
-
-  const createConfirmation = async (handOver: HandOver) => {
+  const createConfirmation = async (withHandOver: HandOver) => {
     const surface = editor.current;
     if (!surface || creatingNow.current) return;
     creatingNow.current = true;
     setCreating(true);
     setError(null);
-    setHandOverMessage(null);
+    dismissHandOver();
     setResult(null);
     try {
       const path = pdfPath;
@@ -161,17 +142,13 @@ export function BankSignaturePage() {
         outputPath,
       );
       setResult(answer);
-      if (handOver === HandOver.Yes) await handOverConfirmation(answer.filePath);
+      if (withHandOver === HandOver.Yes) await handOver.handOver(answer.filePath);
     } catch (failure) {
       setError(failureText(failure, CREATE_FALLBACK));
     } finally {
       creatingNow.current = false;
       setCreating(false);
     }
-  };
-
-  const retryHandOver = () => {
-    if (retryPath && !handingOverNow.current) void handOverConfirmation(retryPath);
   };
 
   return (
@@ -219,11 +196,11 @@ export function BankSignaturePage() {
       {error ? <p className="error-message">{error}</p> : null}
       <ResultPanel result={result} />
       <SignatureAppDialog
-        open={handOverMessage !== null}
-        message={handOverMessage ?? ""}
+        open={handOver.message !== null}
+        message={handOver.message ?? ""}
         busy={handingOver}
-        onRetry={retryHandOver}
-        onClose={() => setHandOverMessage(null)}
+        onRetry={handOver.retry}
+        onClose={dismissHandOver}
       />
     </main>
   );

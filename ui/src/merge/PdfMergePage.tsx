@@ -12,9 +12,8 @@ import { fileNameFromPath } from "../frame/commands/paths";
 import { isWindowsPlatform } from "../frame/commands/platform";
 import { defaultIntegrations, getSignatureApp } from "../frame/commands/registries";
 import type { FileResult } from "../frame/commands/types";
-import { openPdfInSignatureApp } from "../frame/handover/openPdfInSignatureApp";
 import { ResultPanel } from "../frame/handover/ResultPanel";
-import { SignatureAppDialog } from "../frame/handover/SignatureAppDialog";
+import { SignatureAppDialog, useSignatureHandOver } from "../frame/handover";
 import { subscribeDragDrop, type DragDropEvent } from "../frame/shell/events";
 import { DocumentOutlineIcon } from "./DocumentOutlineIcon";
 import { appendNewPaths, countText, pdfPathsOf } from "./reorder";
@@ -27,15 +26,11 @@ export function PdfMergePage() {
   const [result, setResult] = useState<FileResult | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [merging, setMerging] = useState(false);
-  const [handingOver, setHandingOver] = useState(false);
-  const [handOverMessage, setHandOverMessage] = useState<string | null>(null);
-  const [retryPath, setRetryPath] = useState<string | null>(null);
   const [signatureAppId, setSignatureAppId] = useState(defaultIntegrations.pdfTextSignatureApp);
   const [dragOver, setDragOver] = useState(false);
   // The newest list, for handlers that run between renderings.
   const mirror = useRef<string[]>([]);
   const listElement = useRef<HTMLDivElement>(null);
-  const handingOverNow = useRef(false);
 
   const replaceFiles = useCallback((next: string[]) => {
     mirror.current = next;
@@ -44,6 +39,8 @@ export function PdfMergePage() {
 
   const drag = useRowDrag(mirror, replaceFiles, listElement);
   const signatureApp = getSignatureApp(signatureAppId);
+  const handOver = useSignatureHandOver(signatureApp.id);
+  const { handingOver } = handOver;
   const handOverOffered = isWindowsPlatform() && signatureApp.supportedPlatforms.includes("windows");
   const canMerge = files.length >= 2 && !merging;
   const rowDragged = drag.draggedPath !== null;
@@ -107,23 +104,6 @@ export function PdfMergePage() {
     addPdfPaths(chosen, false);
   };
 
-  const handOverMergedPdf = async (path: string) => {
-    handingOverNow.current = true;
-    setHandingOver(true);
-    setHandOverMessage(null);
-    setRetryPath(path);
-    try {
-      await openPdfInSignatureApp(path, signatureApp.id);
-      setRetryPath(null);
-    } catch (failure) {
-      const message = failure instanceof Error ? failure.message : "";
-      setHandOverMessage(message.trim() !== "" ? message : "Die PDF konnte nicht in cyberDOC geöffnet werden.");
-    } finally {
-      handingOverNow.current = false;
-      setHandingOver(false);
-    }
-  };
-
   const runMerge = async (withHandOver: boolean) => {
     const snapshot = [...mirror.current];
     setMerging(true);
@@ -134,16 +114,12 @@ export function PdfMergePage() {
       if (outputPath === null) return;
       const merged = await mergePdfs(snapshot, outputPath);
       setResult(merged);
-      if (withHandOver) await handOverMergedPdf(merged.filePath);
+      if (withHandOver) await handOver.handOver(merged.filePath);
     } catch (failure) {
       setError(commandErrorText(failure, "PDFs konnten nicht zusammengeführt werden."));
     } finally {
       setMerging(false);
     }
-  };
-
-  const retryHandOver = () => {
-    if (retryPath !== null && !handingOverNow.current) void handOverMergedPdf(retryPath);
   };
 
   const removePath = (path: string) => replaceFiles(mirror.current.filter((listed) => listed !== path));
@@ -258,11 +234,11 @@ export function PdfMergePage() {
       {error !== null ? <p className="error-message">{error}</p> : null}
       <ResultPanel result={result} />
       <SignatureAppDialog
-        open={handOverMessage !== null}
-        message={handOverMessage ?? ""}
+        open={handOver.message !== null}
+        message={handOver.message ?? ""}
         busy={handingOver}
-        onRetry={retryHandOver}
-        onClose={() => setHandOverMessage(null)}
+        onRetry={handOver.retry}
+        onClose={handOver.dismiss}
       />
     </main>
   );

@@ -165,7 +165,7 @@ describe("SettingsPage", () => {
     await screen.findByText("/home/kanzlei/Text");
     const row = screen.getByText("PDF mit Text").closest(".settings-row") as HTMLElement;
     await user.click(within(row).getByRole("button", { name: "Auswählen" }));
-    expect(screen.getByText("Der Ordner ist nicht beschreibbar: /root/geheim")).toHaveClass("error-message");
+    expect(await screen.findByText("Der Ordner ist nicht beschreibbar: /root/geheim")).toHaveClass("error-message");
     expect(within(row).getByText("/home/kanzlei/Text")).toBeInTheDocument();
   });
 
