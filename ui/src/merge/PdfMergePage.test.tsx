@@ -204,7 +204,7 @@ describe("PdfMergePage", () => {
       paths: ["/a.pdf", "/b.pdf"],
       outputPath: "/home/kanzlei/Merge/akt.pdf",
     });
-    expect(screen.getByText(merged.message)).toBeInTheDocument();
+    expect(await screen.findByText(merged.message)).toBeInTheDocument();
     expect(names()).toEqual(["/a.pdf", "/b.pdf", "/c.pdf"]);
     await user.click(screen.getByRole("button", { name: "Leeren" }));
     expect(screen.queryByText(merged.message)).toBeNull();
@@ -228,7 +228,7 @@ describe("PdfMergePage", () => {
     expect(document.querySelector(".error-message")).toBeNull();
     saveAnswer = "/out.pdf";
     await user.click(screen.getByRole("button", { name: "Nur zusammenführen" }));
-    expect(screen.getByText("PDF wurde nicht gefunden: /a.pdf")).toHaveClass("error-message");
+    expect(await screen.findByText("PDF wurde nicht gefunden: /a.pdf")).toHaveClass("error-message");
     expect(names()).toEqual(["/a.pdf", "/b.pdf"]);
   });
 
@@ -251,7 +251,7 @@ describe("PdfMergePage", () => {
     await user.click(screen.getByRole("button", { name: "Zusammenführen und in cyberDOC Genius öffnen" }));
     const dialog = await screen.findByRole("dialog");
     expect(within(dialog).getByText("cyberDOC Genius ist nicht geöffnet. Öffne cyberDOC und versuche es dann noch einmal.")).toBeInTheDocument();
-    expect(screen.getByText(merged.message)).toBeInTheDocument();
+    expect(await screen.findByText(merged.message)).toBeInTheDocument();
     await user.click(within(dialog).getByRole("button", { name: "Erneut öffnen" }));
     expect(screen.queryByRole("dialog")).toBeNull();
     const handOverCalls = bridge.calls.filter((call) => call.name === "open_pdf_in_signature_app");

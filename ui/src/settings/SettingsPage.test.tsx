@@ -139,7 +139,7 @@ describe("SettingsPage", () => {
     });
     expect(screen.getAllByText("Wird geladen…")).toHaveLength(3);
     await act(async () => answerSettings(settingsWith()));
-    expect(screen.getByText("/home/kanzlei/Merge")).toBeInTheDocument();
+    expect(await screen.findByText("/home/kanzlei/Merge")).toBeInTheDocument();
 
     const mergeRow = screen.getByText("PDFs zusammenführen").closest(".settings-row") as HTMLElement;
     await user.click(within(mergeRow).getByRole("button", { name: "Auswählen" }));
@@ -323,7 +323,7 @@ describe("notary management", () => {
     await user.type(screen.getByRole("textbox", { name: "Nachname" }), "Huber");
     await user.selectOptions(screen.getByRole("combobox", { name: "Funktion" }), "substitute");
     await user.click(screen.getByRole("button", { name: "Anlegen" }));
-    expect(screen.getByText("Bitte ordnen Sie dem Substituten mindestens einen vorhandenen normalen Notar zu.")).toHaveClass(
+    expect(await screen.findByText("Bitte ordnen Sie dem Substituten mindestens einen vorhandenen normalen Notar zu.")).toHaveClass(
       "error-message",
     );
     expect(screen.getByRole("textbox", { name: "Nachname" })).toHaveValue("Huber");
