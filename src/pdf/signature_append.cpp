@@ -176,6 +176,14 @@ Result<std::uint64_t> last_xref_offset(const std::string& bytes) {
     return offset;
 }
 
+// A page tree root without a Kids array: a source none of whose announced
+// pages can be read when its Count announces some, else the missing list.
+std::string missing_kids_error(QPDFObjectHandle root, const std::string& source_text) {
+    const auto tree = pdf::summarize_page_tree(root, pdf::PageTreeWalk{}, 0);
+    if (tree.count && *tree.count > 0) return pdf::judge_pages(tree, source_text).error().message;
+    return pdf_error::kids_missing("der Seitenbaum hat kein Array /Kids");
+}
+
 // The source's page tree walked with the checks of the merge: a page that
 // exists but cannot be read, a node met twice or a tree too deep makes the
 // source unreadable, and so does a tree none of whose announced pages can
@@ -249,9 +257,7 @@ Result<pdf::PageLosses> rewrite(const BankSignatureForm& form, const std::string
         return fail(pdf_error::page_tree_write("Objekt " + std::to_string(entry->root.getObj()) +
                                                " ist kein Dictionary, sondern " + std::string(root.getTypeName())));
     }
-    if (!root.getKey("/Kids").isArray()) {
-        return fail(pdf_error::kids_missing("der Seitenbaum hat kein Array /Kids"));
-    }
+    if (!root.getKey("/Kids").isArray()) return fail(missing_kids_error(root, source_text));
     auto source_pages = walk_source_pages(root, exists, source_text);
     if (!source_pages) return source_pages.error();
     const auto changes = page_tree_changes(root, source_pages->walk, *new_pages, exists, map);
@@ -309,9 +315,7 @@ Result<pdf::PageLosses> incremental_update(const BankSignatureForm& form, const 
     auto new_pages = pdf::build_signature_pages(added, form, entry->root);
     if (!new_pages) return std::move(new_pages).take_error();
 
-    if (!root.getKey("/Kids").isArray()) {
-        return fail(pdf_error::kids_missing("der Seitenbaum hat kein Array /Kids"));
-    }
+    if (!root.getKey("/Kids").isArray()) return fail(missing_kids_error(root, source_text));
     const pdf::ObjectExists exists = [&source](QPDFObjGen target) { return source.existing.count(target) != 0; };
     auto source_pages = walk_source_pages(root, exists, source_text);
     if (!source_pages) return source_pages.error();

@@ -86,8 +86,10 @@ expect_contains "bank footer: readable pages and the text page" "Drei A|Drei C|P
 bank "$in/ohne-kids.pdf" "$work/out/bank-leer.pdf" "$footer"
 expect_eq "bank footer: no readable page refused" \
     "\"PDF konnte nicht gelesen werden ($in/ohne-kids.pdf): keine der 2 angekündigten Seiten kann gelesen werden\"" "$out"
+reason="PDF konnte nicht gelesen werden ($in/ohne-kids.pdf): keine der 2 angekündigten Seiten kann gelesen werden"
 bank "$in/ohne-kids.pdf" "$work/out/bank-leer.pdf" "$positioned"
-expect_contains "bank positioned: no readable page refused" "PDF-Seitenliste fehlt: " "$out"
+expect_eq "bank positioned: no readable page refused by both ways" \
+    "\"$reason (Fallback ebenfalls fehlgeschlagen: $reason)\"" "$out"
 expect_eq "bank: nothing written when refused" "" "$(ls -A "$work/out" | grep leer || true)"
 
 finish

@@ -403,7 +403,7 @@ TEST(PageLoss, ASourceWithNoReadablePageIsRefused) {
         ASSERT_FALSE(merged.ok());
         EXPECT_EQ(merged.error().message, refusal);
         EXPECT_FALSE(std::filesystem::exists(folder / "zusammen.pdf"));
-        if (c.root.find("/Kids [") == std::string::npos) continue;  // no Kids array: refused as such
+        if (c.root.find("/Kids") == std::string::npos) continue;  // no Kids, no Count: "PDF-Seitenliste fehlt"
         const std::string bytes = read_all(source);
         for (const auto& [way_name, way] : both_ways) {
             SCOPED_TRACE(way_name);
