@@ -13,10 +13,6 @@
 #include "pdf/text_page_pdf.hpp"
 #include "settings/settings_store.hpp"
 
-#ifndef KAVELO_TEMPLATE_DIR
-#define KAVELO_TEMPLATE_DIR "."
-#endif
-
 namespace fs = std::filesystem;
 
 namespace kavelo {
@@ -91,19 +87,29 @@ Result<std::string> choose_notary(const std::vector<Notar>& notaries, std::strin
     return fail("Der ausgewählte Notar ist nicht mehr hinterlegt. Bitte wählen Sie einen vorhandenen Notar aus.");
 }
 
-std::optional<fs::path> find_template_path(const std::optional<fs::path>& resource_dir, const fs::path& configured_dir) {
+std::optional<fs::path> find_template_path(const std::optional<fs::path>& resource_dir,
+                                           const std::optional<fs::path>& configured_dir) {
     std::error_code error;
     if (resource_dir) {
         const fs::path installed = *resource_dir / "templates" / template_name;
         if (fs::exists(installed, error)) return installed;
     }
-    const fs::path configured = configured_dir / "templates" / template_name;
+    if (!configured_dir) return std::nullopt;
+    const fs::path configured = *configured_dir / "templates" / template_name;
     if (fs::exists(configured, error)) return configured;
     return std::nullopt;
 }
 
+std::optional<fs::path> template_build_dir() {
+#if defined(KAVELO_TEST_HOOKS) && defined(KAVELO_TEMPLATE_DIR)
+    return fs::path(KAVELO_TEMPLATE_DIR);
+#else
+    return std::nullopt;
+#endif
+}
+
 std::optional<fs::path> find_template_path(const AppHandle& app) {
-    return find_template_path(app.resource_dir(), fs::path(KAVELO_TEMPLATE_DIR));
+    return find_template_path(app.resource_dir(), template_build_dir());
 }
 
 Result<std::vector<FileResult>> create_document(AppHandle& app, DocumentForm form) {

@@ -29,10 +29,14 @@ const Notar* find_notary_by_display_name(const std::vector<Notar>& notaries, std
 // when it is blank), or the German error text.
 Result<std::string> choose_notary(const std::vector<Notar>& notaries, std::string_view notar_text);
 
-// The template in the resource folder, else in the templates folder of the
-// folder configured when the program was built.
+// The template in the resource folder, else, in test builds only, in the
+// templates folder of the build tree. A release seeks only its resource
+// folder: no path of the build machine is compiled into it.
 std::optional<std::filesystem::path> find_template_path(const AppHandle& app);
 std::optional<std::filesystem::path> find_template_path(const std::optional<std::filesystem::path>& resource_dir,
-                                                        const std::filesystem::path& configured_dir);
+                                                        const std::optional<std::filesystem::path>& configured_dir);
+
+// The build tree in a test build (KAVELO_TEST_HOOKS); none in a release.
+std::optional<std::filesystem::path> template_build_dir();
 
 }  // namespace kavelo

@@ -120,9 +120,22 @@ Result<std::vector<Occurrence>> find_paragraph_placeholders(std::string_view tex
     return found;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+// Replacements for every occurrence of a text placeholder in the template's
+// own text, outside the paragraphs that are replaced whole. They are found
+// before anything is replaced, so that no text of the form (a name, say,
+// typed as "{{DATUM}}") is ever read as a placeholder.
+void add_text_placeholder(std::vector<Replacement>& replacements, std::string_view text,
+                          const std::vector<Replacement>& paragraphs, std::string_view placeholder,
+                          const std::string& first, const std::string& later) {
+    bool found = false;
+    for (std::size_t at = text.find(placeholder); at != std::string_view::npos;
+         at = text.find(placeholder, at + placeholder.size())) {
+        const bool in_paragraph = std::any_of(paragraphs.begin(), paragraphs.end(), [at](const Replacement& p) {
+            return at >= p.begin && at < p.end;
+        });
+        if (in_paragraph) continue;
+        replacements.push_back({at, at + placeholder.size(), found ? later : first});
+        found = true;
     }
 }
 
@@ -205,27 +218,28 @@ Result<std::string> fill_document_xml(std::string_view document_text, const Docu
         replacements.push_back({only->begin, only->end, std::move(markup)});
     }
 
-    std::string text(document_text);
-    std::sort(replacements.begin(), replacements.end(),
-              [](const Replacement& a, const Replacement& b) { return a.begin > b.begin; });
-    for (const auto& replacement : replacements) {
-        text.replace(replacement.begin, replacement.end - replacement.begin, replacement.text);
-    }
-
-    replace_all(text, "{{GEBER_NAME}}", escape_xml(person_full_name(form.principal)));
+    // The names and the date: the first date short, every later one long.
+    const std::vector<Replacement> paragraphs = replacements;
+    const std::string principal = escape_xml(person_full_name(form.principal));
+    add_text_placeholder(replacements, document_text, paragraphs, "{{GEBER_NAME}}", principal, principal);
     const PersonRefs ordered = ordered_authorized_persons(form.authorizedPeople);
     constexpr std::array<std::string_view, 3> name_placeholders = {"{{NEHMER1_NAME}}", "{{NEHMER2_NAME}}",
                                                                    "{{NEHMER3_NAME}}"};
     for (std::size_t i = 0; i < name_placeholders.size(); ++i) {
         const std::string name =
             i < ordered.size() ? escape_xml(person_full_name(person_details_of(*ordered[i]))) : std::string();
-        replace_all(text, name_placeholders[i], name);
+        add_text_placeholder(replacements, document_text, paragraphs, name_placeholders[i], name, name);
     }
+    add_text_placeholder(replacements, document_text, paragraphs, "{{DATUM}}", escape_xml(short_date),
+                         escape_xml(long_date));
 
-    constexpr std::string_view date_placeholder = "{{DATUM}}";
-    if (const std::size_t first = text.find(date_placeholder); first != std::string::npos) {
-        text.replace(first, date_placeholder.size(), escape_xml(short_date));
-        replace_all(text, date_placeholder, escape_xml(long_date));
+    // Applied from the end towards the beginning, so that every range is
+    // still valid when it is replaced.
+    std::string text(document_text);
+    std::sort(replacements.begin(), replacements.end(),
+              [](const Replacement& a, const Replacement& b) { return a.begin > b.begin; });
+    for (const auto& replacement : replacements) {
+        text.replace(replacement.begin, replacement.end - replacement.begin, replacement.text);
     }
 
     convert_first_page_break(text);

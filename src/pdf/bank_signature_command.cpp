@@ -28,14 +28,14 @@ bool has_positioned_text(const BankSignatureForm& form) {
 
 // The footer road: the text page as a PDF of its own in the temporary
 // folder, merged after the source; the page is removed whatever happens.
-Status append_footer_page(const BankSignatureForm& form, const std::filesystem::path& source,
+Result<pdf::PageLosses> append_footer_page(const BankSignatureForm& form, const std::filesystem::path& source,
                           const std::filesystem::path& output) {
     const auto page = platform::temp_dir() / ("pdf-text-page-" + new_uuid_v4() + ".pdf");
     const auto lines = footer_page_lines(form.footer_text, std::chrono::system_clock::now());
     if (auto written = write_text_page_pdf(page, lines); !written) {
         std::error_code ignored;
         std::filesystem::remove(page, ignored);
-        return written;
+        return std::move(written).take_error();
     }
     auto merged = merge_pdf_documents({source, page}, output);
     std::error_code ignored;
@@ -63,17 +63,20 @@ Result<FileResult> create_bank_signature_confirmation(BankSignatureForm form, st
     if (!folder) return fail("Zielordner konnte nicht ermittelt werden.");
     if (auto writable = check_writable_folder(folder->string()); !writable) return std::move(writable).take_error();
 
-    const Status appended =
+    auto appended =
         positioned ? append_signature_pages(form, *source, output) : append_footer_page(form, *source, output);
-    if (!appended) return appended.error();
+    if (!appended) return std::move(appended).take_error();
+    std::vector<std::string> warnings;
+    if (auto lost = pdf::page_loss_warning(*appended)) warnings.push_back(std::move(*lost));
 
     auto converted = convert_to_pdfa(output);
     if (!converted) {
-        return file_result_with_warning(output,
-                                        "PDF wurde mit der Textseite zusammengefügt und als normales PDF gespeichert.",
-                                        "PDF/A-1b konnte nicht erzeugt werden: " + converted.error().message);
+        warnings.push_back("PDF/A-1b konnte nicht erzeugt werden: " + converted.error().message);
+        return file_result_with_warnings(
+            output, "PDF wurde mit der Textseite zusammengefügt und als normales PDF gespeichert.", warnings);
     }
-    return file_result(output, "PDF wurde mit der Textseite zusammengefügt und als PDF/A-1b gespeichert.");
+    return file_result_with_warnings(output, "PDF wurde mit der Textseite zusammengefügt und als PDF/A-1b gespeichert.",
+                                     warnings);
 }
 
 }  // namespace kavelo

@@ -21,6 +21,15 @@ FileResult file_result_with_warning(const std::filesystem::path& path, std::stri
     return result;
 }
 
+FileResult file_result_with_warnings(const std::filesystem::path& path, std::string message,
+                                     const std::vector<std::string>& warnings) {
+    FileResult result = file_result(path, std::move(message));
+    for (const auto& warning : warnings) {
+        result.warning = result.warning ? *result.warning + " " + warning : warning;
+    }
+    return result;
+}
+
 }  // namespace kavelo
 
 namespace kavelo::json {

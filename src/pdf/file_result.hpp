@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/json_record.hpp"
 
@@ -20,6 +21,9 @@ struct FileResult {
 // there is none or it is not valid UTF-8); no warning.
 FileResult file_result(const std::filesystem::path& path, std::string message);
 FileResult file_result_with_warning(const std::filesystem::path& path, std::string message, std::string warning);
+// The warnings joined by blanks; no warning when the list is empty.
+FileResult file_result_with_warnings(const std::filesystem::path& path, std::string message,
+                                     const std::vector<std::string>& warnings);
 
 }  // namespace kavelo
 

@@ -16,13 +16,17 @@ Result<FileResult> merge_pdfs(std::vector<std::string> paths, std::string output
     const auto folder = parent_folder(output);
     if (!folder) return fail("Zielordner konnte nicht ermittelt werden.");
     if (auto writable = check_writable_folder(folder->string()); !writable) return std::move(writable).take_error();
-    if (auto merged = merge_pdf_documents(*inputs, output); !merged) return std::move(merged).take_error();
+    auto merged = merge_pdf_documents(*inputs, output);
+    if (!merged) return std::move(merged).take_error();
+    std::vector<std::string> warnings;
+    if (auto lost = pdf::page_loss_warning(*merged)) warnings.push_back(std::move(*lost));
     auto converted = convert_to_pdfa(output);
     if (!converted) {
-        return file_result_with_warning(output, "PDFs wurden zusammengeführt und als normales PDF gespeichert.",
-                                        "PDF/A-1b konnte nicht erzeugt werden: " + converted.error().message);
+        warnings.push_back("PDF/A-1b konnte nicht erzeugt werden: " + converted.error().message);
+        return file_result_with_warnings(output, "PDFs wurden zusammengeführt und als normales PDF gespeichert.",
+                                         warnings);
     }
-    return file_result(output, "PDFs wurden zusammengeführt und als PDF/A-1b gespeichert.");
+    return file_result_with_warnings(output, "PDFs wurden zusammengeführt und als PDF/A-1b gespeichert.", warnings);
 }
 
 }  // namespace kavelo

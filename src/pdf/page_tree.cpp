@@ -55,11 +55,13 @@ Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& e
             // A direct value (null, a number, a dictionary) is no kid a
             // reader can follow: passed over, and left out where written.
             frame.pruned = true;
+            ++walk.passed_over;
             continue;
         }
         if (!kid.isDictionary()) {
             if (!exists(kid.getObjGen())) {
                 frame.pruned = true;
+                ++walk.passed_over;
                 continue;
             }
             return fail("Seite " + std::to_string(walk.pages.size() + 1) + " (Objekt " + object_text(kid.getObjGen()) +
@@ -69,6 +71,7 @@ Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& e
             // A dictionary that the written file leaves out (an encryption
             // dictionary, say) is no page of it.
             frame.pruned = true;
+            ++walk.passed_over;
             continue;
         }
         // A node met again, even where it would pass for a page, is a cycle.
@@ -88,10 +91,15 @@ Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& e
     return walk;
 }
 
-Result<std::vector<QPDFObjectHandle>> collect_pages(QPDFObjectHandle root, const ObjectExists& exists) {
-    auto walk = walk_page_tree(root, exists);
-    if (!walk) return walk.error();
-    return std::move(walk->pages);
+PageTreeSummary summarize_page_tree(QPDFObjectHandle root, const PageTreeWalk& walk, long long readable) {
+    PageTreeSummary summary;
+    summary.passed_over = walk.passed_over;
+    summary.readable = readable;
+    if (!root.isDictionary()) return summary;
+    summary.has_kids = root.getKey("/Kids").isArray();
+    auto count = root.getKey("/Count");
+    if (count.isInteger() && count.getIntValue() >= 0) summary.count = count.getIntValue();
+    return summary;
 }
 
 std::vector<QPDFObjectHandle> existing_kids(QPDFObjectHandle node, const ObjectExists& exists) {

@@ -10,6 +10,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "lib/result.hpp"
+#include "pdf/page_loss.hpp"
 
 namespace kavelo::pdf {
 
@@ -35,6 +36,9 @@ struct PageTreeWalk {
     // Nodes with Kids that name no object or hold direct values, and their
     // ancestors.
     std::vector<PrunedNode> pruned;
+    // The kids passed over: direct values and references to objects that
+    // do not exist.
+    int passed_over = 0;
 };
 
 // The pages below the node in page order: the kids that are dictionaries
@@ -48,8 +52,9 @@ struct PageTreeWalk {
 // tree deeper than max_page_tree_depth.
 Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& exists);
 
-// The pages only; see walk_page_tree.
-Result<std::vector<QPDFObjectHandle>> collect_pages(QPDFObjectHandle root, const ObjectExists& exists);
+// The root's shape and Count, the kids the walk passed over and the pages
+// taken over, for judge_pages.
+PageTreeSummary summarize_page_tree(QPDFObjectHandle root, const PageTreeWalk& walk, long long readable);
 
 // The kids of a node that are references to objects that exist; direct
 // values and references to nothing are left out. Kids given as a reference

@@ -33,6 +33,7 @@ struct MergeState {
     int next_number = 1;
     std::vector<int> page_numbers;  // Kids of the new root, in order
     std::vector<HeldPage> held_pages;
+    pdf::PageLosses losses;  // inputs that lost announced pages
 };
 
 // Objects that are not carried over: page tree nodes, catalogs, and the
@@ -43,15 +44,18 @@ bool is_left_behind(QPDFObjectHandle object, QPDFObjGen encryption) {
     return pdf::has_type(object, "/Pages") || pdf::has_type(object, "/Catalog");
 }
 
-// Why copying an input failed: reading it, or writing the output.
+// Why copying an input failed: reading it, or writing the output; or the
+// whole sentence already made.
+enum class FailedStep { Reading, Saving, Judged };
+
 struct InputFailure {
-    bool while_saving;
+    FailedStep step;
     std::string detail;
 };
 
 // Copies one opened input into the output: its objects under new numbers,
 // its pages held back until the new root's number is known.
-std::optional<InputFailure> copy_input(QPDF& document, MergeState& state) {
+std::optional<InputFailure> copy_input(QPDF& document, const std::string& input_text, MergeState& state) {
     auto trailer = document.getTrailer();
     const auto encryption = trailer.getKey("/Encrypt").isIndirect() ? trailer.getKey("/Encrypt").getObjGen()
                                                                      : QPDFObjGen();
@@ -69,15 +73,13 @@ std::optional<InputFailure> copy_input(QPDF& document, MergeState& state) {
     }
 
     auto catalog = trailer.getKey("/Root");
-    std::vector<QPDFObjectHandle> pages;
-    if (catalog.isDictionary()) {
-        const pdf::ObjectExists exists = [&existing](QPDFObjGen objgen) {
-            return existing.count(pdf::object_key(objgen)) != 0;
-        };
-        auto collected = pdf::collect_pages(catalog.getKey("/Pages"), exists);
-        if (!collected) return InputFailure{false, collected.error().message};
-        pages = std::move(collected).value();
-    }
+    auto root = catalog.isDictionary() ? catalog.getKey("/Pages") : QPDFObjectHandle::newNull();
+    const pdf::ObjectExists exists = [&existing](QPDFObjGen objgen) {
+        return existing.count(pdf::object_key(objgen)) != 0;
+    };
+    auto walk = pdf::walk_page_tree(root, exists);
+    if (!walk) return InputFailure{FailedStep::Reading, walk.error().message};
+    const auto& pages = walk->pages;
     const pdf::ReferenceMap map = [&numbers](QPDFObjGen target) -> std::optional<QPDFObjGen> {
         const auto found = numbers.find(pdf::object_key(target));
         if (found == numbers.end()) return std::nullopt;
@@ -85,10 +87,12 @@ std::optional<InputFailure> copy_input(QPDF& document, MergeState& state) {
     };
 
     std::set<QPDFObjGen> page_objects;
-    for (auto& page : pages) {
+    long long taken = 0;
+    for (auto page : pages) {
         const auto found = numbers.find(pdf::object_key(page.getObjGen()));
         if (found == numbers.end()) continue;  // a page typed as a node or catalog
         state.page_numbers.push_back(found->second);
+        ++taken;
         if (!page_objects.insert(page.getObjGen()).second) continue;
         std::vector<pdf::EntryChange> changes{{"/Parent", std::nullopt}, {"/Kids", std::nullopt}};
         for (const char* key : pdf::inheritable_attributes) {
@@ -102,11 +106,14 @@ std::optional<InputFailure> copy_input(QPDF& document, MergeState& state) {
         pdf::append_dictionary(body, page, map, changes);
         state.held_pages.push_back({found->second, std::move(body)});
     }
+    auto judged = pdf::judge_pages(pdf::summarize_page_tree(root, *walk, taken), input_text);
+    if (!judged) return InputFailure{FailedStep::Judged, judged.error().message};
+    if (*judged) state.losses.push_back(std::move(**judged));
 
     for (auto& [objgen, object] : objects) {
         if (page_objects.count(objgen)) continue;
         if (auto written = state.writer->source_object(QPDFObjGen(numbers.at(pdf::object_key(objgen)), 0), object, map); !written) {
-            return InputFailure{true, written.error().message};
+            return InputFailure{FailedStep::Saving, written.error().message};
         }
     }
     return std::nullopt;
@@ -114,7 +121,7 @@ std::optional<InputFailure> copy_input(QPDF& document, MergeState& state) {
 
 }  // namespace
 
-Status merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output) {
+Result<pdf::PageLosses> merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output) {
     MergeState state;
     {
         // The output is checked only when it is committed, so that every
@@ -134,13 +141,16 @@ Status merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, con
         if (!document) return fail(pdf_error::read(input_text, document.error().message));
         std::optional<InputFailure> failure;
         try {
-            failure = copy_input(**document, state);
+            failure = copy_input(**document, input_text, state);
         } catch (const std::exception& error) {
-            failure = InputFailure{false, error.what()};
+            failure = InputFailure{FailedStep::Reading, error.what()};
         }
         if (failure) {
-            return fail(failure->while_saving ? pdf_error::save(failure->detail)
-                                              : pdf_error::read(input_text, failure->detail));
+            switch (failure->step) {
+                case FailedStep::Reading: return fail(pdf_error::read(input_text, failure->detail));
+                case FailedStep::Saving: return fail(pdf_error::save(failure->detail));
+                case FailedStep::Judged: return fail(failure->detail);
+            }
         }
     }
     if (state.page_numbers.empty()) return fail("Die ausgewählten PDFs enthalten keine Seiten.");
@@ -170,7 +180,7 @@ Status merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, con
     if (written) written = writer.full_xref_and_trailer(catalog + 1, trailer);
     if (written) written = state.output->commit();
     if (!written) return fail(pdf_error::save(written.error().message));
-    return {};
+    return std::move(state.losses);
 }
 
 }  // namespace kavelo

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/result.hpp"
+#include "pdf/page_loss.hpp"
 
 namespace kavelo {
 
@@ -16,8 +17,10 @@ namespace kavelo {
 // catalogs, trailers, object and cross-reference streams and encryption
 // dictionaries are not copied. The output appears at its path only when it
 // is complete.
+// Answers the inputs that lost pages their page trees announce (see
+// judge_pages); an input that gives none of its announced pages is refused.
 // Errors: "PDF konnte nicht gelesen werden ({}): {}", "Die ausgewählten PDFs
 // enthalten keine Seiten.", "PDF konnte nicht gespeichert werden: {}".
-Status merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output);
+Result<pdf::PageLosses> merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output);
 
 }  // namespace kavelo

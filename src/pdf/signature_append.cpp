@@ -8,6 +8,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include "pdf/page_loss.hpp"
 #include "pdf/page_tree.hpp"
 #include "pdf/pdf_errors.hpp"
 #include "pdf/pdf_serializer.hpp"
@@ -175,17 +176,36 @@ Result<std::uint64_t> last_xref_offset(const std::string& bytes) {
     return offset;
 }
 
-// The source's page tree walked with the checks of the merge: a page that
-// exists but cannot be read, a node met twice or a tree too deep makes the
-// source unreadable.
-Result<pdf::PageTreeWalk> walk_source_pages(QPDFObjectHandle root, const pdf::ObjectExists& exists,
-                                            const std::string& source_text) {
-    auto walk = pdf::walk_page_tree(root, exists);
-    if (!walk) return fail(pdf_error::read(source_text, walk.error().message));
-    return walk;
+// A page tree root without a Kids array: a source none of whose announced
+// pages can be read when its Count announces some, else the missing list.
+std::string missing_kids_error(QPDFObjectHandle root, const std::string& source_text) {
+    const auto tree = pdf::summarize_page_tree(root, pdf::PageTreeWalk{}, 0);
+    if (tree.count && *tree.count > 0) return pdf::judge_pages(tree, source_text).error().message;
+    return pdf_error::kids_missing("der Seitenbaum hat kein Array /Kids");
 }
 
-Status rewrite(const BankSignatureForm& form, const std::string& source_text, const std::string& source_bytes,
+// The source's page tree walked with the checks of the merge: a page that
+// exists but cannot be read, a node met twice or a tree too deep makes the
+// source unreadable, and so does a tree none of whose announced pages can
+// be read. Pages announced but not read are the walk's loss.
+struct SourcePages {
+    pdf::PageTreeWalk walk;
+    pdf::PageLosses losses;
+};
+
+Result<SourcePages> walk_source_pages(QPDFObjectHandle root, const pdf::ObjectExists& exists,
+                                      const std::string& source_text) {
+    auto walk = pdf::walk_page_tree(root, exists);
+    if (!walk) return fail(pdf_error::read(source_text, walk.error().message));
+    const auto readable = static_cast<long long>(walk->pages.size());
+    auto judged = pdf::judge_pages(pdf::summarize_page_tree(root, *walk, readable), source_text);
+    if (!judged) return judged.error();
+    SourcePages pages{std::move(walk).value(), {}};
+    if (*judged) pages.losses.push_back(std::move(**judged));
+    return pages;
+}
+
+Result<pdf::PageLosses> rewrite(const BankSignatureForm& form, const std::string& source_text, const std::string& source_bytes,
                const std::filesystem::path& output) {
     auto opened = pdf::open_document(source_bytes, source_text);
     if (!opened) return fail(pdf_error::read(source_text, opened.error().message));
@@ -237,12 +257,10 @@ Status rewrite(const BankSignatureForm& form, const std::string& source_text, co
         return fail(pdf_error::page_tree_write("Objekt " + std::to_string(entry->root.getObj()) +
                                                " ist kein Dictionary, sondern " + std::string(root.getTypeName())));
     }
-    if (!root.getKey("/Kids").isArray()) {
-        return fail(pdf_error::kids_missing("der Seitenbaum hat kein Array /Kids"));
-    }
-    auto walk = walk_source_pages(root, exists, source_text);
-    if (!walk) return walk.error();
-    const auto changes = page_tree_changes(root, *walk, *new_pages, exists, map);
+    if (!root.getKey("/Kids").isArray()) return fail(missing_kids_error(root, source_text));
+    auto source_pages = walk_source_pages(root, exists, source_text);
+    if (!source_pages) return source_pages.error();
+    const auto changes = page_tree_changes(root, source_pages->walk, *new_pages, exists, map);
 
 #ifdef KAVELO_TEST_HOOKS
     if (rewrite_fault()) return fail(pdf_error::save("Testfehler beim vollständigen Neuschreiben"));
@@ -268,10 +286,10 @@ Status rewrite(const BankSignatureForm& form, const std::string& source_text, co
     }
     if (written) written = pending->commit();
     if (!written) return fail(pdf_error::save(written.error().message));
-    return {};
+    return std::move(source_pages->losses);
 }
 
-Status incremental_update(const BankSignatureForm& form, const std::string& source_text,
+Result<pdf::PageLosses> incremental_update(const BankSignatureForm& form, const std::string& source_text,
                           const std::string& source_bytes, const std::filesystem::path& output) {
     auto opened = pdf::open_document(source_bytes, source_text);
     if (!opened) return fail(pdf_error::read(source_text, opened.error().message));
@@ -297,14 +315,12 @@ Status incremental_update(const BankSignatureForm& form, const std::string& sour
     auto new_pages = pdf::build_signature_pages(added, form, entry->root);
     if (!new_pages) return std::move(new_pages).take_error();
 
-    if (!root.getKey("/Kids").isArray()) {
-        return fail(pdf_error::kids_missing("der Seitenbaum hat kein Array /Kids"));
-    }
+    if (!root.getKey("/Kids").isArray()) return fail(missing_kids_error(root, source_text));
     const pdf::ObjectExists exists = [&source](QPDFObjGen target) { return source.existing.count(target) != 0; };
-    auto walk = walk_source_pages(root, exists, source_text);
-    if (!walk) return walk.error();
+    auto source_pages = walk_source_pages(root, exists, source_text);
+    if (!source_pages) return source_pages.error();
     const pdf::ReferenceMap same = [](QPDFObjGen target) -> std::optional<QPDFObjGen> { return target; };
-    const auto changes = page_tree_changes(root, *walk, *new_pages, exists, same);
+    const auto changes = page_tree_changes(root, source_pages->walk, *new_pages, exists, same);
 
     // New objects of an encrypted file would have to be encrypted too.
     if (document.isEncrypted()) {
@@ -335,12 +351,12 @@ Status incremental_update(const BankSignatureForm& form, const std::string& sour
     }
     if (written) written = pending->commit();
     if (!written) return fail(pdf_error::save(written.error().message));
-    return {};
+    return std::move(source_pages->losses);
 }
 
 // Runs one way of appending; a fault of the library becomes a read error.
 template <class Way>
-Status guarded(Way way, const std::string& source_text) {
+Result<pdf::PageLosses> guarded(Way way, const std::string& source_text) {
     try {
         return way();
     } catch (const std::exception& error) {
@@ -350,19 +366,19 @@ Status guarded(Way way, const std::string& source_text) {
 
 }  // namespace
 
-Status append_by_rewrite(const BankSignatureForm& form, const std::filesystem::path& source,
+Result<pdf::PageLosses> append_by_rewrite(const BankSignatureForm& form, const std::filesystem::path& source,
                          const std::string& source_bytes, const std::filesystem::path& output) {
     const auto source_text = platform::path_text(source);
     return guarded([&] { return rewrite(form, source_text, source_bytes, output); }, source_text);
 }
 
-Status append_by_incremental_update(const BankSignatureForm& form, const std::filesystem::path& source,
+Result<pdf::PageLosses> append_by_incremental_update(const BankSignatureForm& form, const std::filesystem::path& source,
                                     const std::string& source_bytes, const std::filesystem::path& output) {
     const auto source_text = platform::path_text(source);
     return guarded([&] { return incremental_update(form, source_text, source_bytes, output); }, source_text);
 }
 
-Status append_signature_pages(const BankSignatureForm& form, const std::filesystem::path& source,
+Result<pdf::PageLosses> append_signature_pages(const BankSignatureForm& form, const std::filesystem::path& source,
                               const std::filesystem::path& output) {
     auto bytes = platform::read_whole_file(source);
     if (!bytes) {

@@ -1,5 +1,5 @@
-// The one-page text PDF: plain lines in Helvetica on an A4 page, written by
-// the program itself.
+// The text PDF: plain lines in Helvetica on A4 pages, written by the
+// program itself.
 #pragma once
 
 #include <filesystem>
@@ -11,8 +11,12 @@
 
 namespace kavelo {
 
-// Writes the whole file in one write, replacing an existing file. The error
-// is "PDF konnte nicht erstellt werden: {}".
+// Writes the whole file in one write, replacing an existing file. Lines
+// wider than the space between the margins are wrapped (words kept whole, a
+// word wider than a line broken), and lines that do not fit one page go on
+// further pages (see text_page_layout.hpp); lines that fit one page give
+// the one-page file of objects 1 to 5. The error is "PDF konnte nicht
+// erstellt werden: {}".
 Status write_text_page_pdf(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 // The bytes of our own drawn text: one WinAnsiEncoding (Windows-1252) byte

@@ -271,13 +271,18 @@ class CreateDocumentTest(unittest.TestCase):
             "4. Lea BEISPIEL", "VORSORGEVOLLMACHT", "Erstens: Vollmacht",
             "Frau Mag. Anna MÜLLER erteilt hiermit ihrem Ehemann, Herrn Max MÜLLER",
             "Drittens: Auftrag", "Fünftens: Erwachsenenvertreter-Verfügung", "Urkund dessen am " + today + " (",
-            "als Vollmachts- und Auftragsgeberin", "Mag. Anna MÜLLER", "als öffentlicher Notar",
+            "als Vollmachts- und Auftragsgeberin", "Mag. Anna MÜLLER",
+            "als Notar oder Notarsubstitut",
         ]
         position = 0
         for fragment in expected:
             found = flat.find(fragment, position)
             self.assertGreaterEqual(found, 0, "%r not after position %d in %r" % (fragment, position, flat))
             position = found + len(fragment)
+        # The template's own words hold for the substitute too: nowhere "dem Notar".
+        self.assertIn("errichten vor mir nachstehende", flat)
+        self.assertIn("genehmigt und vor mir unterfertigt.", flat)
+        self.assertNotIn("dem Notar", flat)
 
     def test_four_persons_get_the_note_three_do_not(self):
         four = form()["authorizedPeople"] + [person("Karl", "Bruder", "sibling_male")]
@@ -297,6 +302,20 @@ class CreateDocumentTest(unittest.TestCase):
         for line in ["NOTARIATSAKT", "VORSORGEVOLLMACHT", "Beurkundender Notar: Mag. Max NOTAR",
                      "Hinweis: Der Kanzleitext wurde zur Datenerfassung herangezogen."]:
             self.assertIn(line, text)
+        # Long lines wrap within the margins and go on over a second page:
+        # every word of the longest fixed lines arrives, none runs past the
+        # right margin (595 - 72 points).
+        flat = " ".join(text.split())
+        for line in ["Die Vertragsparteien nehmen zustimmend zur Kenntnis, dass die zur Errichtung erforderlichen "
+                     "Daten verarbeitet und an zuständige Stellen weitergegeben werden können.",
+                     "Hierüber wurde dieser Notariatsakt errichtet und von den Parteien anerkannt."]:
+            self.assertIn(line, flat)
+        boxes = subprocess.run(["pdftotext", "-bbox", results[1]["filePath"], "-"], capture_output=True,
+                               check=True).stdout.decode()
+        right_edges = [float(x) for x in re.findall(r'xMax="([0-9.]+)"', boxes)]
+        self.assertGreater(len(right_edges), 100)
+        self.assertLessEqual(max(right_edges), 523.0)
+        self.assertGreaterEqual(boxes.count("<page "), 2)
         self.assertEqual(self.docs_content(), sorted(r["fileName"] for r in results))
 
     def test_failed_conversion_fails_the_command_and_keeps_both_files(self):

@@ -46,3 +46,33 @@ text_lines() { pdftotext -q "$1" - | grep -v '^[[:space:]]*$' | tr -d '\f'; }
 
 # json_field JSON KEY: one string member of a JSON object.
 json_field() { python3 -c 'import json,sys; print(json.loads(sys.argv[1]).get(sys.argv[2], "<fehlt>"))' "$1" "$2"; }
+
+# broken_tree_pdf IN OUT MODE: the same document whose page tree root names
+# pages that cannot be read, edited in qpdf's QDF form and made consistent
+# again by fix-qdf. MODE: wrong-generation (the second kid is "N 3 R" where
+# only "N 0" exists), missing-object (the second kid names object 9999),
+# kids-null (Kids is null, Count stays).
+broken_tree_pdf() {
+    qpdf --qdf --object-streams=disable "$1" "$2.qdf"
+    python3 - "$2.qdf" "$2.edited" "$3" <<'PY'
+import re, sys
+data = open(sys.argv[1], 'rb').read()
+mode = sys.argv[3]
+kids = re.search(rb'/Kids \[\n((?:\s*\d+ 0 R\n)+)\s*\]', data)
+refs = re.findall(rb'(\d+) 0 R', kids.group(1))
+if mode == 'kids-null':
+    replacement = b'/Kids null'
+else:
+    second = refs[1] + (b' 3 R' if mode == 'wrong-generation' else b' 0 R')
+    if mode == 'missing-object':
+        second = b'9999 0 R'
+    elif mode != 'wrong-generation':
+        sys.exit('unknown mode ' + mode)
+    refs = [r + b' 0 R' for r in refs]
+    refs[1] = second
+    replacement = b'/Kids [ ' + b' '.join(refs) + b' ]'
+open(sys.argv[2], 'wb').write(data[:kids.start()] + replacement + data[kids.end():])
+PY
+    fix-qdf "$2.edited" >"$2"
+    rm -f "$2.qdf" "$2.edited"
+}

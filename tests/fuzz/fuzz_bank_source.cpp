@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto expected = fuzz::clear_page_count(source);
     const auto form = one_page_form(source);
 
-    using Way = Status (*)(const BankSignatureForm&, const std::filesystem::path&, const std::string&,
+    using Way = Result<pdf::PageLosses> (*)(const BankSignatureForm&, const std::filesystem::path&, const std::string&,
                            const std::filesystem::path&);
     const std::pair<const char*, Way> ways[] = {{"rewrite", &append_by_rewrite},
                                                 {"incremental update", &append_by_incremental_update}};

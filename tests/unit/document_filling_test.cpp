@@ -198,6 +198,34 @@ TEST(DocumentFilling, DatesNamesAndUnbrokenTextPlaceholders) {
     EXPECT_EQ(fill(document_of()).find("17.12.2026"), std::string::npos) << "no date placeholder, no date";
 }
 
+// Text typed into the form is never read as a placeholder: names and the
+// notary text that look like placeholders stand in the document as typed,
+// in the generated paragraphs and where the template's name placeholders
+// put them, and the template's own date placeholder still gets the short
+// date.
+TEST(DocumentFilling, TypedTextIsNeverReadAsAPlaceholder) {
+    DocumentForm form = form_of();
+    form.principal.titel = "";
+    form.principal.vorname = "{{DATUM}}";
+    form.principal.nachname = "{{NEHMER1_NAME}}";
+    form.authorizedPeople = {attorney("{{GEBER_NAME}}", "{{DATUM}}", "spouse_male")};
+    form.notarIntro = "{{NEHMER2_NAME}} {{DATUM}}";
+    Parts parts;
+    parts.tail += paragraph_of("{{DATUM}}");
+    const std::string filled = fill(document_of(parts), form);
+    EXPECT_NE(filled.find("<w:t>{{DATUM}} {{NEHMER1_NAME}}|{{GEBER_NAME}} {{DATUM}}||</w:t>"), std::string::npos)
+        << filled;
+    EXPECT_NE(filled.find(R"(<w:t xml:space="preserve">{{NEHMER2_NAME}} {{DATUM}}</w:t>)"), std::string::npos)
+        << filled;
+    EXPECT_NE(filled.find(paragraph_of("17.12.2026")), std::string::npos) << filled;
+    EXPECT_EQ(filled.find("17.12.2026"), filled.rfind("17.12.2026")) << "one date only";
+    EXPECT_EQ(filled.find("siebzehnten"), std::string::npos) << "no long date";
+    // The generated paragraphs carry the typed names unchanged.
+    for (const auto& generated : deed_paragraphs(form)) {
+        EXPECT_NE(filled.find(generated.markup), std::string::npos) << generated.placeholder;
+    }
+}
+
 TEST(DocumentFilling, StandalonePageBreakBecomesAPropertyOfTheNextParagraph) {
     Parts parts;
     parts.before_29 = R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)"

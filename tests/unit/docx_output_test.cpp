@@ -175,5 +175,19 @@ TEST(TemplatePath, ResourceFolderFirstThenTheConfiguredFolder) {
     EXPECT_EQ(find_template_path(resources.path(), configured.path()), std::nullopt);
 }
 
+// Without a second folder (a release) only the resource folder is sought,
+// whatever lies elsewhere.
+TEST(TemplatePath, WithoutASecondFolderOnlyTheResourceFolderCounts) {
+    TestFolder resources;
+    TestFolder elsewhere;
+    fs::create_directories(resources / "templates");
+    fs::create_directories(elsewhere / "templates");
+    elsewhere.write("templates/vorsorgevollmacht_template.docx", "x");
+    EXPECT_EQ(find_template_path(resources.path(), std::nullopt), std::nullopt);
+    EXPECT_EQ(find_template_path(std::nullopt, std::nullopt), std::nullopt);
+    const auto resource_file = resources.write("templates/vorsorgevollmacht_template.docx", "y");
+    EXPECT_EQ(find_template_path(resources.path(), std::nullopt), resource_file);
+}
+
 }  // namespace
 }  // namespace kavelo

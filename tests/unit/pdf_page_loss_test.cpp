@@ -76,7 +76,7 @@ BankSignatureForm one_page_form() {
     return form;
 }
 
-using Way = Status (*)(const BankSignatureForm&, const std::filesystem::path&, const std::string&,
+using Way = Result<pdf::PageLosses> (*)(const BankSignatureForm&, const std::filesystem::path&, const std::string&,
                        const std::filesystem::path&);
 const std::pair<const char*, Way> both_ways[] = {{"rewrite", &append_by_rewrite},
                                                  {"incremental update", &append_by_incremental_update}};
@@ -122,25 +122,29 @@ TEST(PageLoss, APageThatExistsButCannotBeReadFailsBothWaysOfAppending) {
 
 // Kids that name no object, and direct values in Kids, are passed over; an
 // indirect Kids array is followed. Either way every page that exists arrives, the appended one
-// last, and the written tree holds no null.
+// last, and the written tree holds no null. Where fewer pages arrive than
+// the root's Count announces, the answer says how many.
 TEST(PageLoss, MissingKidsArePassedOverAndIndirectKidsAreFollowed) {
     const struct {
         const char* name;
         std::string source;
         std::string words;
         int pages;
+        bool lost_one;  // of the three announced
     } cases[] = {
         {"fehlendes Objekt", three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "[4 0 R 99 0 R 6 0 R]"),
-         "Eins Drei ", 2},
+         "Eins Drei ", 2, true},
+        {"falsche Generation", three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "[4 0 R 5 3 R 6 0 R]"),
+         "Eins Drei ", 2, true},
         {"indirekte Kids", three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "10 0 R", {"[4 0 R 5 0 R 6 0 R]"}),
-         "Eins Zwei Drei ", 3},
+         "Eins Zwei Drei ", 3, false},
         {"direkte Werte in Kids",
          three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
                      "[4 0 R null 0 (R) << /Type /Page /MediaBox [0 0 9 9] >> 6 0 R]"),
-         "Eins Drei ", 2},
+         "Eins Drei ", 2, true},
         {"indirekte Kids mit fehlendem Objekt",
          three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "10 0 R", {"[4 0 R 77 0 R 5 0 R 6 0 R]"}),
-         "Eins Zwei Drei ", 3},
+         "Eins Zwei Drei ", 3, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +154,14 @@ TEST(PageLoss, MissingKidsArePassedOverAndIndirectKidsAreFollowed) {
         for (const auto& [way_name, way] : both_ways) {
             SCOPED_TRACE(way_name);
             const auto output = folder / "ergebnis.pdf";
-            ASSERT_TRUE(way(one_page_form(), source, bytes, output).ok());
+            const auto appended = way(one_page_form(), source, bytes, output);
+            ASSERT_TRUE(appended.ok()) << appended.error().message;
+            ASSERT_EQ(appended->size(), c.lost_one ? 1u : 0u);
+            if (c.lost_one) {
+                EXPECT_EQ((*appended)[0].source, source.string());
+                EXPECT_EQ((*appended)[0].announced, 3);
+                EXPECT_EQ((*appended)[0].readable, 2);
+            }
             EXPECT_TRUE(qpdf_check(output));
             EXPECT_EQ(page_count(output), c.pages + 1);
             EXPECT_EQ(page_words(output), c.words + "Zusatz ");
@@ -163,6 +174,7 @@ TEST(PageLoss, MissingKidsArePassedOverAndIndirectKidsAreFollowed) {
         }
         const auto merged = merge_pdf_documents({source, source}, folder / "zusammen.pdf");
         ASSERT_TRUE(merged.ok());
+        EXPECT_EQ(merged->size(), c.lost_one ? 2u : 0u);  // once for each time the source is given
         EXPECT_EQ(page_count(folder / "zusammen.pdf"), 2 * c.pages);
         EXPECT_EQ(page_words(folder / "zusammen.pdf"), c.words + c.words);
     }
@@ -352,4 +364,87 @@ TEST(PageLoss, AKidTypedLikeAnObjectStreamIsKept) {
     EXPECT_EQ(check.output.find("ERROR"), std::string::npos) << check.output;
     EXPECT_EQ(read_all(output).find("null"), std::string::npos);
     EXPECT_EQ(page_words(output), "Eins Drei Zusatz ");
+}
+
+// A source whose tree announces pages none of which can be read is refused,
+// naming it, by the merge and by both ways of appending; nothing is
+// written. An intact empty tree is no such source.
+TEST(PageLoss, ASourceWithNoReadablePageIsRefused) {
+    const struct {
+        const char* name;
+        std::string root;
+        std::string reason;  // empty: the source adds nothing, without error
+    } cases[] = {
+        {"Kids null, Count 2", "<< /Type /Pages /Kids null /Count 2 >>",
+         "keine der 2 angekündigten Seiten kann gelesen werden"},
+        {"einziges Kind fehlt", "<< /Type /Pages /Kids [9 0 R] /Count 1 >>",
+         "die angekündigte Seite kann nicht gelesen werden"},
+        {"falsche Generation, ohne Count", "<< /Type /Pages /Kids [3 2 R] >>",
+         "die angekündigte Seite kann nicht gelesen werden"},
+        {"nur direkte Werte, Count 0", "<< /Type /Pages /Kids [null 1] /Count 0 >>",
+         "der Seitenbaum enthält keine lesbare Seite"},
+        {"ohne Kids und Count", "<< /Type /Pages >>", "der Seitenbaum enthält keine lesbare Seite"},
+        {"leer und heil", "<< /Type /Pages /Kids [] /Count 0 >>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kavelo::testing::TestFolder folder;
+        const auto source = folder.write("quelle.pdf", hand_made_pdf({"<< /Type /Catalog /Pages 2 0 R >>", c.root,
+                                                                       "<< /Type /Page /MediaBox [0 0 300 400] >>"}));
+        const auto other = folder.write("andere.pdf", three_pages());
+        const auto merged = merge_pdf_documents({other, source}, folder / "zusammen.pdf");
+        if (c.reason.empty()) {
+            ASSERT_TRUE(merged.ok()) << merged.error().message;
+            EXPECT_TRUE(merged->empty());
+            EXPECT_EQ(page_count(folder / "zusammen.pdf"), 3);
+            continue;
+        }
+        const std::string refusal = "PDF konnte nicht gelesen werden (" + source.string() + "): " + c.reason;
+        ASSERT_FALSE(merged.ok());
+        EXPECT_EQ(merged.error().message, refusal);
+        EXPECT_FALSE(std::filesystem::exists(folder / "zusammen.pdf"));
+        if (c.root.find("/Kids") == std::string::npos) continue;  // no Kids, no Count: "PDF-Seitenliste fehlt"
+        const std::string bytes = read_all(source);
+        for (const auto& [way_name, way] : both_ways) {
+            SCOPED_TRACE(way_name);
+            const auto appended = way(one_page_form(), source, bytes, folder / "ergebnis.pdf");
+            ASSERT_FALSE(appended.ok());
+            EXPECT_EQ(appended.error().message, refusal);
+            EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
+        }
+    }
+}
+
+// The judgement alone: what counts as announced, and the sentences.
+TEST(PageLoss, JudgementAndWarning) {
+    using pdf::PageTreeSummary;
+    const struct {
+        const char* name;
+        PageTreeSummary tree;
+        long long announced;  // 0: no loss
+    } cases[] = {
+        {"Count größer als gelesen", {true, 5, 0, 3}, 5},
+        {"Count gleich gelesen, trotz übergangener Kinder", {true, 2, 1, 2}, 0},
+        {"Count kleiner als gelesen", {true, 1, 0, 2}, 0},
+        {"ohne Count: gelesen und übergangen", {true, std::nullopt, 2, 3}, 5},
+        {"ohne Count, nichts übergangen", {true, std::nullopt, 0, 3}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto judged = pdf::judge_pages(c.tree, "/x/q.pdf");
+        ASSERT_TRUE(judged.ok());
+        ASSERT_EQ(judged->has_value(), c.announced != 0);
+        if (c.announced != 0) {
+            EXPECT_EQ((*judged)->announced, c.announced);
+            EXPECT_EQ((*judged)->readable, c.tree.readable);
+        }
+    }
+    EXPECT_EQ(pdf::page_loss_warning(pdf::PageLoss{"/x/q.pdf", 5, 3}),
+              "PDF wurde unvollständig übernommen (/x/q.pdf): 2 von 5 angekündigten Seiten konnten nicht gelesen "
+              "werden und fehlen im Ergebnis.");
+    EXPECT_EQ(pdf::page_loss_warning(pdf::PageLosses{{"/a.pdf", 2, 1}, {"/b.pdf", 3, 1}}),
+              "PDF wurde unvollständig übernommen (/a.pdf): 1 von 2 angekündigten Seiten konnte nicht gelesen "
+              "werden und fehlt im Ergebnis. PDF wurde unvollständig übernommen (/b.pdf): 2 von 3 angekündigten "
+              "Seiten konnten nicht gelesen werden und fehlen im Ergebnis.");
+    EXPECT_EQ(pdf::page_loss_warning(pdf::PageLosses{}), std::nullopt);
 }

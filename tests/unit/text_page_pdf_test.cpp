@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "platform/process.hpp"
 #include "test_folder.hpp"
@@ -120,7 +121,8 @@ TEST(TextPagePdf, NoLinesGiveAnEmptyValidPage) {
     EXPECT_EQ(check->exit_code, 0) << check->standard_output << check->standard_error;
 }
 
-TEST(TextPagePdf, FiftyLinesAreAllWrittenAndQpdfAccepts) {
+// 44 lines fit one page (baselines 760 down to 72); the rest go on a second.
+TEST(TextPagePdf, FiftyLinesGoOnTwoPages) {
     TestFolder folder;
     const auto path = folder / "fuenfzig.pdf";
     std::vector<std::string> lines;
@@ -130,12 +132,112 @@ TEST(TextPagePdf, FiftyLinesAreAllWrittenAndQpdfAccepts) {
     std::size_t count = 0;
     for (auto at = bytes.find(" Tj\nT*\n"); at != std::string::npos; at = bytes.find(" Tj\nT*\n", at + 1)) ++count;
     EXPECT_EQ(count, 50u);
+    EXPECT_NE(bytes.find("/Kids [3 0 R 6 0 R] /Count 2"), std::string::npos);
     auto check = platform::run_process({"qpdf", {"--check", path.string()}, {}});
     ASSERT_TRUE(check);
     EXPECT_EQ(check->exit_code, 0) << check->standard_output << check->standard_error;
-    auto text = platform::run_process({"pdftotext", {path.string(), "-"}, {}});
+    const auto page_text = [&](int page) {
+        auto text = platform::run_process(
+            {"pdftotext", {"-f", std::to_string(page), "-l", std::to_string(page), path.string(), "-"}, {}});
+        return text ? text->standard_output : std::string();
+    };
+    const std::string first = page_text(1);
+    const std::string second = page_text(2);
+    EXPECT_EQ(first.find("Zeile 1\n"), 0u) << first;
+    EXPECT_NE(first.find("Zeile 44\n"), std::string::npos) << first;
+    EXPECT_EQ(first.find("Zeile 45"), std::string::npos) << first;
+    EXPECT_EQ(second.find("Zeile 45\n"), 0u) << second;
+    EXPECT_NE(second.find("Zeile 50\n"), std::string::npos) << second;
+}
+
+// Long lines, a word longer than a line and more lines than one page holds:
+// every word arrives whole and in order (poppler's text), no word box and no
+// dark pixel lies right of the right margin (595 − 72 = 523 points) or
+// below the lower one.
+TEST(TextPagePdf, LongLinesAreWrappedWithinTheMarginsOverFurtherPages) {
+    TestFolder folder;
+    const auto path = folder / "lang.pdf";
+    std::vector<std::string> lines;
+    std::vector<std::string> words;
+    for (int i = 1; i <= 40; ++i) {
+        std::string line;
+        for (int j = 1; j <= 14; ++j) {
+            const std::string word = "Wort" + std::to_string(i) + "-" + std::to_string(j) + "ÄÖÜß";
+            line += (j > 1 ? " " : "") + word;
+            words.push_back(word);
+        }
+        lines.push_back(line);
+    }
+    const std::string long_word(120, 'W');
+    lines.push_back(long_word);
+    ASSERT_TRUE(write_text_page_pdf(path, lines));
+
+    auto check = platform::run_process({"qpdf", {"--check", path.string()}, {}});
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->exit_code, 0) << check->standard_output << check->standard_error;
+
+    auto text = platform::run_process({"pdftotext", {"-enc", "UTF-8", path.string(), "-"}, {}});
     ASSERT_TRUE(text);
-    EXPECT_NE(text->standard_output.find("Zeile 48"), std::string::npos);
+    std::string joined = " ";  // the words in reading order, each between blanks
+    for (const char c : text->standard_output) joined += (c == '\n' || c == '\f') ? ' ' : c;
+    std::size_t at = 0;
+    for (const auto& word : words) {
+        const auto found = joined.find(" " + word + " ", at);
+        ASSERT_NE(found, std::string::npos) << word;
+        at = found + word.size() + 1;  // the blank after the word
+    }
+    // The long word is broken between characters: all its letters arrive.
+    std::size_t letters = 0;
+    for (std::size_t i = at; i < joined.size(); ++i) letters += joined[i] == 'W';
+    EXPECT_EQ(letters, 120u);
+
+    auto boxes = platform::run_process({"pdftotext", {"-bbox", path.string(), "-"}, {}});
+    ASSERT_TRUE(boxes);
+    int pages = 0;
+    int word_boxes = 0;
+    std::istringstream in(boxes->standard_output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("<page ") != std::string::npos) ++pages;
+        const auto x_max = line.find("xMax=\"");
+        if (x_max == std::string::npos) continue;
+        ++word_boxes;
+        EXPECT_LE(std::stod(line.substr(x_max + 6)), 523.0) << line;
+        const auto y_max = line.find("yMax=\"");  // from the top edge
+        EXPECT_LE(std::stod(line.substr(y_max + 6)), 842.0 - 72 + 4) << line;
+    }
+    EXPECT_GE(pages, 2);
+    EXPECT_GE(word_boxes, 40 * 14 + 2);
+
+    // Rendered at 72 dots per inch, one pixel per point: the columns right
+    // of the margin stay white on every page.
+    auto rendered = platform::run_process(
+        {"pdftoppm", {"-gray", "-r", "72", path.string(), (folder / "seite").string()}, {}});
+    ASSERT_TRUE(rendered);
+    ASSERT_EQ(rendered->exit_code, 0);
+    int rendered_pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        if (entry.path().extension() != ".pgm") continue;
+        ++rendered_pages;
+        const std::string image = read_bytes(entry.path());
+        std::istringstream header(image);
+        std::string magic;
+        int width = 0, height = 0, maximum = 0;
+        header >> magic >> width >> height >> maximum;
+        ASSERT_EQ(magic, "P5");
+        const std::size_t start = image.size() - static_cast<std::size_t>(width) * height;
+        int dark_right = 0;
+        int dark_left = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (static_cast<unsigned char>(image[start + y * width + x]) >= 128) continue;
+                (x >= 524 ? dark_right : dark_left) += 1;
+            }
+        }
+        EXPECT_EQ(width, 595);
+        EXPECT_EQ(dark_right, 0) << entry.path();
+        EXPECT_GT(dark_left, 0) << entry.path();
+    }
+    EXPECT_EQ(rendered_pages, pages);
 }
 
 TEST(TextPagePdf, MissingFolderFails) {
