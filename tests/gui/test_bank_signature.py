@@ -223,6 +223,10 @@ class PasteTest(BankPageTest):
             "Max Mustermann", "Musterstraße 1", "1010 Wien", "Bestätigung",
             "Wir bestätigen hiermit, dass die nachstehend genannte Person die Urkunde heute vor uns",
             "eigenhändig unterschrieben hat.", "Wien, am 17. Dezember 2026", "Ort", "Datum"])
+        if OUTPUT_FOLDER:
+            os.makedirs(OUTPUT_FOLDER, exist_ok=True)
+            subprocess.run(["pdftoppm", "-f", "2", "-l", "2", "-r", "80", "-png", output,
+                            os.path.join(OUTPUT_FOLDER, "line-breaks-page")], check=True)
 
 
 class DropIntoEditorTest(BankPageTest):
