@@ -99,7 +99,7 @@ class BankPageTest(unittest.TestCase):
 
 class LayoutInTheEngineTest(BankPageTest):
     def test_golden_forms(self):
-        for name in ["default", "checkpoints", "formatting"]:
+        for name in ["default", "checkpoints", "formatting", "line-breaks"]:
             with self.subTest(name):
                 self.set_editor(fixture_text(name + ".html"))
                 self.assert_form_equal(self.layout(), golden(name))
@@ -194,6 +194,39 @@ class PasteTest(BankPageTest):
         for kept in ["<strong>Herr Dr. Karl Gruber</strong>", "<em>1. Jänner 1960</em>", "<u>eigenhändig</u>",
                      "<em>AT61 1904</em>", "<p>Link</p>", "<p><br></p>"]:
             self.assertIn(kept, html)
+
+
+    def test_soft_line_breaks_end_lines_on_the_appended_page(self):
+        # LibreOffice's paragraphs with line breaks, as its clipboard gives them.
+        self.paste("line-breaks.html", "line-breaks.txt")
+        self.assertEqual(self.program.execute(
+            "return document.querySelectorAll('.rte-surface p br').length"), 6)
+        form = self.layout()
+        self.assert_form_equal(form, golden("line-breaks"))
+
+        source = os.path.join(self.files, "Bankformular.pdf")
+        subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-sOutputFile=" + source, "-c",
+                        "/Helvetica findfont 24 scalefont setfont 72 700 moveto (Formular) show showpage"],
+                       check=True)
+        output = os.path.join(self.files, "Bestätigung.pdf")
+        self.program.start_invoke("create", "create_bank_signature_confirmation", {
+            "form": {"pdfPath": source, "pageWidth": form["pageWidth"], "pageHeight": form["pageHeight"],
+                     "pages": form["pages"]},
+            "outputPath": output})
+        ok, answer = self.program.answer("create", timeout=120)
+        self.assertTrue(ok, answer)
+        text = subprocess.run(["pdftotext", "-layout", "-f", "2", "-l", "2", output, "-"],
+                              capture_output=True, text=True, check=True).stdout
+        lines = [" ".join(re.sub(r"-{5,}$", "", line.strip()).split()) for line in text.splitlines()]
+        # One text line per line of the editor; the empty lines in between stay out of the way.
+        self.assertEqual([line for line in lines if line], [
+            "Max Mustermann", "Musterstraße 1", "1010 Wien", "Bestätigung",
+            "Wir bestätigen hiermit, dass die nachstehend genannte Person die Urkunde heute vor uns",
+            "eigenhändig unterschrieben hat.", "Wien, am 17. Dezember 2026", "Ort", "Datum"])
+        if OUTPUT_FOLDER:
+            os.makedirs(OUTPUT_FOLDER, exist_ok=True)
+            subprocess.run(["pdftoppm", "-f", "2", "-l", "2", "-r", "80", "-png", output,
+                            os.path.join(OUTPUT_FOLDER, "line-breaks-page")], check=True)
 
 
 class DropIntoEditorTest(BankPageTest):

@@ -36,7 +36,9 @@ export function TextField({ label, value, onChange }: { label: string; value: st
 // Vorname to Staat, in the order both editors show them.
 export function PersonDetailFields({ person, onChange, gender }: { person: Person; onChange: PersonChange; gender: ReactNode }) {
   function placeSelected(suggestion: AddressSuggestion) {
-    onChange("ort", suggestion.cityLine !== "" ? suggestion.cityLine : person.ort);
+    // The town without its postcode, as the party parser stores it, so that a
+    // person prints alike however the address was entered.
+    onChange("ort", suggestion.town !== "" ? suggestion.town : person.ort);
     onChange("staat", suggestion.country !== "" ? suggestion.country : person.staat);
   }
   return (

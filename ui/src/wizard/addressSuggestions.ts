@@ -6,6 +6,8 @@ export interface AddressSuggestion {
   subtitle: string;
   addressLine: string;
   cityLine: string;
+  /** The town alone, without the postcode: the form in which `ort` is stored. */
+  town: string;
   country: string;
   formattedAddress: string;
 }
@@ -39,6 +41,7 @@ export function toAddressSuggestion(feature: GeocoderFeature, index: number): Ad
     subtitle: joinPresent([cityLine, text(properties.state), country], ", "),
     addressLine: addressLine || formattedAddress,
     cityLine,
+    town,
     country,
     formattedAddress,
   };

@@ -170,6 +170,43 @@ describe("parseParties", () => {
     ]);
   });
 
+  it.each([
+    ["a line separator at the end of each role line", "\u2028\n", "\n"],
+    ["a paragraph separator at the end of each role line", "\u2029\n", "\n"],
+    ["line separators between all lines", "\u2028", "\u2028"],
+    ["paragraph separators between all lines", "\u2029", "\u2029"],
+  ])("reads role lines that end in %s", (_case, afterRole, betweenLines) => {
+    const text = [
+      ["Rolle(n): Vollmachtgeber", afterRole],
+      ["Herr Karl Berger", betweenLines, "Gasse 1", betweenLines, "1010 Wien", betweenLines, "geboren am 1.1.1950", betweenLines],
+      ["Rolle(n): Bevollmächtigte", afterRole],
+      ["Frau Eva Berger", betweenLines, "Gasse 1", betweenLines, "1010 Wien", betweenLines, "geboren am 2.2.1952"],
+    ]
+      .flat()
+      .join("");
+    expect(summary(parseParties(text)).map(({ role, vorname, adresse, ort, geburtsdatum }) => [role, vorname, adresse, ort, geburtsdatum])).toEqual([
+      ["Vollmachtgeber", "Karl", "Gasse 1", "Wien", "1950-01-01"],
+      ["Bevollmächtigte", "Eva", "Gasse 1", "Wien", "1952-02-02"],
+    ]);
+  });
+
+  it("gives a person whose address names another country that country", () => {
+    const text = "Rolle(n): Vollmachtgeberin\nFrau Dr.in Eva Berger\nBahnhofstrasse 1\n8002 Zürich, Schweiz\ngeboren am 2.2.1952";
+    expect(summary(parseParties(text))).toEqual([
+      {
+        role: "Vollmachtgeberin",
+        geschlecht: "weiblich",
+        titel: "Dr.in",
+        vorname: "Eva",
+        nachname: "Berger",
+        geburtsdatum: "1952-02-02",
+        adresse: "Bahnhofstrasse 1",
+        ort: "Zürich",
+        staat: "Schweiz",
+      },
+    ]);
+  });
+
   it("does not find a person whose salutation stands inside a role line", () => {
     const text = "Rolle(n): Vollmachtgeber Herr Franz Maier\nRolle(n): Bevollmächtigte\nFrau Anna Maier";
     expect(parseParties(text).map((party) => [party.role, party.person.vorname])).toEqual([["Bevollmächtigte", "Anna"]]);
@@ -181,7 +218,15 @@ describe("parsePerson", () => {
     ["titles anywhere are taken out", "Herr Mag. Dr. Franz Josef Maier", "männlich", "Mag. Dr.", "Franz Josef", "Maier"],
     ["a title behind the surname", "Frau Anna Maier MMag.", "weiblich", "MMag.", "Anna", "Maier"],
     ["titles in any letter case", "HERR dr ING. di Karl Bauer", "männlich", "dr ING. di", "Karl", "Bauer"],
-    ["other titles stay name words", "Herr Prof. Dipl.-Ing. Karl Bauer BSc", "männlich", "", "Prof. Dipl.-Ing. Karl Bauer", "BSc"],
+    ["Prof. and degrees behind the name stay name words", "Herr Prof. Karl Bauer BSc", "männlich", "", "Prof. Karl Bauer", "BSc"],
+    ["a feminine title before another, in their order", "Frau Mag.a Dr. Andrea Lang", "weiblich", "Mag.a Dr.", "Andrea", "Lang"],
+    ["Dr.in and Univ.-Prof.in", "Frau Univ.-Prof.in Dr.in Ida Berger", "weiblich", "Univ.-Prof.in Dr.in", "Ida", "Berger"],
+    ["Univ.-Prof. and DDr.", "Herr Univ.-Prof. DDr. Max Weber", "männlich", "Univ.-Prof. DDr.", "Max", "Weber"],
+    ["Dipl.-Ing. in any letter case", "HERR DIPL.-ING. Karl Bauer", "männlich", "DIPL.-ING.", "Karl", "Bauer"],
+    ["MMag.a, DIin, Ing.in and Dipl.-Ing.in", "Frau MMag.a DIin Ing.in Dipl.-Ing.in Lena Fuchs", "weiblich", "MMag.a DIin Ing.in Dipl.-Ing.in", "Lena", "Fuchs"],
+    ["(FH) as a word of its own belongs to the title before it", "Herr Mag. (FH) Tom Wolf", "männlich", "Mag. (FH)", "Tom", "Wolf"],
+    ["(FH) written onto the title", "Frau Mag.(FH) Pia Roth", "weiblich", "Mag.(FH)", "Pia", "Roth"],
+    ["(FH) after a name stays a name word", "Herr Tom (FH) Wolf", "männlich", "", "Tom (FH)", "Wolf"],
     ["a first name Di is a title", "Frau Di Huber", "weiblich", "Di", "Huber", ""],
     ["one name word is the first name", "Frau Huber", "weiblich", "", "Huber", ""],
     ["a salutation in small letters", "frau eva öller", "weiblich", "", "eva", "öller"],
@@ -264,9 +309,22 @@ describe("parseAddressLines", () => {
     [["Gasse 3", "Ü1200 Wien"], "Gasse 3", ""],
     [["Gasse 3", "1200Wien"], "Gasse 3", ""],
     [["Gasse 3, 12000 Wien"], "Gasse 3, 12000 Wien", ""],
-    [["Gasse 3", "80331 München, Deutschland"], "Gasse 3", ""],
+    [["Schweizer Straße 4", "6900 Bregenz"], "Schweizer Straße 4", "Bregenz"],
   ])("%j gives street %j and city %j", (lines, street, city) => {
     expect(parseAddressLines(lines)).toEqual({ street, city, country: "Österreich" });
+  });
+
+  it.each([
+    [["Bahnhofstrasse 1", "8002 Zürich, Schweiz"], "Bahnhofstrasse 1", "Zürich", "Schweiz"],
+    [["Marienplatz 1, 80331 München, Deutschland"], "Marienplatz 1", "München", "Deutschland"],
+    [["Gasse 3", "80331 München, DEUTSCHLAND"], "Gasse 3", "München", "Deutschland"],
+    [["Via Roma 5", "39100 Bozen (Italien)"], "Via Roma 5", "Bozen", "Italien"],
+    [["Main Street 1", "10001 New York, USA"], "Main Street 1", "New York", "USA"],
+    [["Städtle 3", "9490 Vaduz, Liechtenstein"], "Städtle 3", "Vaduz", "Liechtenstein"],
+    [["Marienplatz 1, Deutschland"], "Marienplatz 1", "", "Deutschland"],
+    [["Hauptstraße 5, 1200 Wien, Österreich"], "Hauptstraße 5", "Wien", "Österreich"],
+  ])("%j names its country: street %j, city %j, country %j", (lines, street, city, country) => {
+    expect(parseAddressLines(lines)).toEqual({ street, city, country });
   });
 });
 

@@ -6,6 +6,7 @@
 // Every comparison ignores letter case with Unicode case folding ("u" flag),
 // so "ÖSTERREICH" matches "Österreich"; "\s" covers the no-break space and the
 // other Unicode spaces.
+import { countryNamed, isAustria } from "./countries";
 import { emptyPerson, type Person } from "./persons";
 
 export const DEFAULT_TEXT_PROFILE = "kanzleiRoles";
@@ -23,6 +24,8 @@ export interface ParsedAddress {
 }
 
 const HTML_LINE_BREAK = /<br\s*\/?>/giu;
+// Word processors end lines with these too (line and paragraph separator).
+const LINE_SEPARATORS = /[\u2028\u2029]/gu;
 const BULLETS = /[\u2022\u00B7]/gu;
 const ROLE_MARKER = "rolle\\(n\\):";
 const ROLE_LINE = new RegExp(`^[ \\t]*${ROLE_MARKER}(.*)$`, "iu");
@@ -30,10 +33,14 @@ const ROLE_LINE_TRIMMED = new RegExp(`^${ROLE_MARKER}\\s*`, "iu");
 const WHITE_SPACE_BEFORE_MARKER = new RegExp(`\\s*(${ROLE_MARKER})`, "giu");
 const SALUTATION = /^(herr|frau)\s/iu;
 const SALUTATION_WORD = /^(herr|frau)\s+/iu;
-const TITLE = /^(Dr\.?|Mag\.?|DI|Ing\.?|MMag\.?)$/iu;
+// Academic titles before the name, with the feminine forms in use in Austria
+// ("Mag.a", "Dr.in", "DIin") and the addition "(FH)", also as a word of its own.
+const TITLE =
+  /^(Dr\.?|Dr\.in|DDr\.?|DDr\.in|Mag\.?|Mag\.[aª]|MMag\.?|MMag\.[aª]|DI|DIin|Ing\.?|Ing\.in|Dipl\.-Ing\.?|Dipl\.-Ing\.in|Univ\.-Prof\.?|Univ\.-Prof\.in)(\s?\(FH\))?$/iu;
+const DEGREE_ADDITION = /^\(FH\)$/iu;
 const BIRTH_DATE = /geboren am\s+([0-9]{1,2}\.[0-9]{1,2}\.[0-9]{4})/iu;
 const BIRTH_PHRASE = /geboren am/iu;
-const AUSTRIA_IN_BRACKETS = /\s*\(österreich\)\s*/giu;
+const BRACKETED = /\s*\(([^()]*)\)\s*/gu;
 const COUNTRY = "Österreich";
 
 // Lines that begin with one of these words are dropped before reading.
@@ -57,8 +64,8 @@ function escapeRegExp(text: string): string {
 const DROPPED_LINE = new RegExp(`^(${DROPPED_LINE_PREFIXES.map(escapeRegExp).join("|")})`, "iu");
 const STOP_LINE = new RegExp(STOP_WORDS.map(escapeRegExp).join("|"), "iu");
 
-function replaceHtmlLineBreaks(text: string): string {
-  return text.replace(HTML_LINE_BREAK, "\n");
+function replaceLineBreaks(text: string): string {
+  return text.replace(HTML_LINE_BREAK, "\n").replace(LINE_SEPARATORS, "\n");
 }
 
 function deleteBullets(text: string): string {
@@ -87,35 +94,65 @@ function collapseWhiteSpace(text: string): string {
   return text.replace(/\s+/gu, " ");
 }
 
+// A country in brackets, removed with the white space around it: the office
+// software writes "(Österreich)" behind the place.
+function removeCountriesInBrackets(text: string, found: (country: string) => void): string {
+  return text.replace(BRACKETED, (whole: string, inner: string) => {
+    const country = countryNamed(inner);
+    if (country === null) return whole;
+    found(country);
+    return "";
+  });
+}
+
 export function parseAddressLines(lines: readonly string[]): ParsedAddress {
-  const joined = collapseWhiteSpace(lines.join(", "))
-    .replace(AUSTRIA_IN_BRACKETS, "")
+  let named: string | null = null;
+  const note = (country: string) => {
+    named ??= country;
+  };
+  const joined = removeCountriesInBrackets(collapseWhiteSpace(lines.join(", ")), note)
     .replace(/\s*,\s*/gu, ", ")
     .trim();
+  // Otherwise the part after the last comma may name the country.
+  if (named === null) named = countryNamed(joined.slice(joined.lastIndexOf(",") + 1));
+  const country: string = named ?? COUNTRY;
+  // Abroad a postcode may have five digits (Germany, Italy and others).
+  const postcodeDigits = isAustria(country) ? "[0-9]{4}" : "[0-9]{4,5}";
 
   // A postcode: four digits with no letter, digit or underscore in front and
   // white space behind; the place runs from there to the next comma.
-  const postcode = /(?:^|[^\p{L}0-9_])[0-9]{4}\s+([^,]*)/u.exec(joined);
+  const postcode = new RegExp(`(?:^|[^\\p{L}0-9_])${postcodeDigits}\\s+([^,]*)`, "u").exec(joined);
   const city = postcode ? postcode[1].trim() : "";
 
   let street = "";
   if (lines.length > 0) {
-    street = collapseWhiteSpace(lines[0].replace(AUSTRIA_IN_BRACKETS, "")).trim();
+    street = collapseWhiteSpace(removeCountriesInBrackets(lines[0], () => undefined)).trim();
     const cuts = [
-      /,?\s+[0-9]{4}(?![\p{L}0-9_])/u.exec(street),
-      /,\s*österreich(?![\p{L}0-9_])/iu.exec(street),
-    ]
-      .filter((match): match is RegExpExecArray => match !== null)
-      .map((match) => match.index);
+      new RegExp(`,?\\s+${postcodeDigits}(?![\\p{L}0-9_])`, "u").exec(street)?.index,
+      /,\s*österreich(?![\p{L}0-9_])/iu.exec(street)?.index,
+      countryAfterComma(street),
+    ].filter((index): index is number => index !== undefined);
     if (cuts.length > 0) street = street.slice(0, Math.min(...cuts));
     street = street.replace(/,\s*$/u, "").trim();
   }
-  return { street, city, country: COUNTRY };
+  return { street, city, country };
+}
+
+// Where a comma stands that is followed by nothing but a country's name up to
+// the next comma or the end.
+function countryAfterComma(text: string): number | undefined {
+  let comma = text.indexOf(",");
+  while (comma >= 0) {
+    const next = text.indexOf(",", comma + 1);
+    if (countryNamed(text.slice(comma + 1, next < 0 ? undefined : next)) !== null) return comma;
+    comma = next;
+  }
+  return undefined;
 }
 
 // One person out of a block of lines, or none when no line is a salutation.
 export function parsePerson(block: string): Person | null {
-  const lines = nonEmptyTrimmedLines(replaceHtmlLineBreaks(block.replace(/\r/g, ""))).filter(
+  const lines = nonEmptyTrimmedLines(replaceLineBreaks(block.replace(/\r/g, ""))).filter(
     (line) => !DROPPED_LINE.test(line),
   );
   const salutationIndex = lines.findIndex(isSalutationLine);
@@ -128,8 +165,13 @@ export function parsePerson(block: string): Person | null {
     .trim()
     .split(/\s+/u)
     .filter((word) => word !== "");
-  const titles = words.filter((word) => TITLE.test(word));
-  const names = words.filter((word) => !TITLE.test(word));
+  const titles: string[] = [];
+  const names: string[] = [];
+  words.forEach((word, index) => {
+    if (TITLE.test(word)) titles.push(word);
+    else if (DEGREE_ADDITION.test(word) && index > 0 && TITLE.test(words[index - 1])) titles[titles.length - 1] += ` ${word}`;
+    else names.push(word);
+  });
   person.titel = titles.join(" ");
   if (names.length >= 2) {
     person.vorname = names.slice(0, -1).join(" ");
@@ -164,7 +206,7 @@ export function parsePerson(block: string): Person | null {
 // One party per salutation line; its role is the nearest role line above it,
 // looked for back to the previous salutation line.
 export function splitBySalutation(text: string): ParsedParty[] {
-  const lines = nonEmptyTrimmedLines(deleteBullets(replaceHtmlLineBreaks(text.replace(/\r/g, ""))));
+  const lines = nonEmptyTrimmedLines(deleteBullets(replaceLineBreaks(text.replace(/\r/g, ""))));
   const salutations = lines.map((line, index) => (isSalutationLine(line) ? index : -1)).filter((index) => index >= 0);
   const parties: ParsedParty[] = [];
   salutations.forEach((start, position) => {
@@ -186,13 +228,13 @@ export function splitBySalutation(text: string): ParsedParty[] {
 
 // The text as one party without a role, or none.
 export function parseSingleParty(text: string, _profile: string = DEFAULT_TEXT_PROFILE): ParsedParty | null {
-  const cleaned = deleteBullets(replaceHtmlLineBreaks(text)).trim();
+  const cleaned = deleteBullets(replaceLineBreaks(text)).trim();
   const person = parsePerson(cleaned);
   return person ? { role: "", person, rawText: cleaned } : null;
 }
 
 function normalisePartyText(text: string): string {
-  return deleteBullets(replaceHtmlLineBreaks(text.replace(/\r/g, ""))).replace(
+  return deleteBullets(replaceLineBreaks(text.replace(/\r/g, ""))).replace(
     WHITE_SPACE_BEFORE_MARKER,
     (whole: string, marker: string, offset: number) => (offset === 0 && whole.length === marker.length ? whole : `\n${marker}`),
   );

@@ -1,6 +1,7 @@
 // The editor's tree as a list of paragraphs of styled text.
 import { StyleReader } from "./textStyle";
 import { sameStyle, type LayoutParagraph, type TextStyle } from "./types";
+import { LINE_BREAK_MARK } from "./lineBreaks";
 import { hasNonWhiteSpace } from "./whiteSpace";
 
 const LINE_BREAK = /\r\n|\r|\n|\u2028|\u2029/;
@@ -71,7 +72,8 @@ class ParagraphCollector {
       if (child.getAttribute("data-tab-leader") === "dash") {
         this.append("---", this.styles.styleOf(child));
       } else if (tag === "BR") {
-        if (this.current.runs.length > 0) this.append(" ", this.styles.styleOf(element));
+        // Ends the line, not the paragraph; one at the start of a paragraph does nothing.
+        if (this.current.runs.length > 0) this.append(LINE_BREAK_MARK, this.styles.styleOf(element));
       } else if (tag === "HR") {
         this.close();
         this.current.blank = true;

@@ -16,6 +16,7 @@ import {
   TEXT_WIDTH,
   TOP_MARGIN,
 } from "./geometry";
+import { splitAtLineBreaks } from "./lineBreaks";
 import { normalizeParagraphs } from "./normalizeParagraphs";
 import type { LayoutWord, SignatureLayout, TextStyle } from "./types";
 import { toWords } from "./words";
@@ -124,28 +125,40 @@ export function layoutSignaturePage(surface: Element): SignatureLayout {
       seenBlank = true;
       continue;
     }
-    let line: LayoutWord[] = [];
-    let width = 0;
-    for (const word of toWords(paragraph)) {
-      const addition = word.width + (word.spaceBefore && line.length > 0 ? word.spaceWidth : 0);
-      if (line.length > 0 && width + addition > TEXT_WIDTH) {
-        flush(line, false);
-        line = [{ ...word, spaceBefore: false, spaceWidth: 0 }];
-        width = word.width;
-      } else if (line.length === 0) {
-        line = [{ ...word, spaceBefore: false, spaceWidth: 0 }];
-        width = word.width;
-      } else {
-        line.push(word);
-        width += addition;
+    // Each line break of the paragraph ends a line that is placed as a
+    // paragraph's last line; the dash fill of a leader follows the last one.
+    const forcedLines = splitAtLineBreaks(paragraph.runs);
+    forcedLines.forEach((runs, index) => {
+      const words = toWords({ runs, blank: false, leader: false });
+      if (words.length === 0) {
+        // Two line breaks in a row: an empty line, as in the editor.
+        setter.addBlankSpace();
+        return;
       }
-    }
-    if (paragraph.leader && !body && line.length > 0) {
-      appendDashFill(line, line[line.length - 1].style);
-      setter.placeLine(line, Alignment.Left);
-    } else {
-      flush(line, true);
-    }
+      let line: LayoutWord[] = [];
+      let width = 0;
+      for (const word of words) {
+        const addition = word.width + (word.spaceBefore && line.length > 0 ? word.spaceWidth : 0);
+        if (line.length > 0 && width + addition > TEXT_WIDTH) {
+          flush(line, false);
+          line = [{ ...word, spaceBefore: false, spaceWidth: 0 }];
+          width = word.width;
+        } else if (line.length === 0) {
+          line = [{ ...word, spaceBefore: false, spaceWidth: 0 }];
+          width = word.width;
+        } else {
+          line.push(word);
+          width += addition;
+        }
+      }
+      const last = index === forcedLines.length - 1;
+      if (last && paragraph.leader && !body && line.length > 0) {
+        appendDashFill(line, line[line.length - 1].style);
+        setter.placeLine(line, Alignment.Left);
+      } else {
+        flush(line, true);
+      }
+    });
     if (seenBlank && !bodyStarted) {
       bodyStarted = true;
       body = true;

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { splitAtLineBreaks } from "./lineBreaks";
 import { normalizeParagraphs, splitAtDashRuns } from "./normalizeParagraphs";
 import type { LayoutParagraph, TextRun, TextStyle } from "./types";
 import { toWords } from "./words";
@@ -117,6 +118,31 @@ describe("toWords", () => {
     expect(words.map((w) => [w.text, w.spaceBefore, w.spaceWidth])).toEqual([
       ["a", false, 0],
       ["b", true, (250 * 24) / 1000],
+    ]);
+  });
+});
+
+describe("line breaks inside a paragraph", () => {
+  it.each<[string, TextRun[], string[][]]>([
+    ["an address block of three lines", [run("Max Mustermann\nMusterstraße 1\n1010 Wien")], [["Max Mustermann"], ["Musterstraße 1"], ["1010 Wien"]]],
+    ["a break between two runs keeps both styles", [run("Fett\n", bold), run("Normal")], [["Fett"], ["Normal"]]],
+    ["two breaks in a row leave an empty line", [run("a\n\nb")], [["a"], [], ["b"]]],
+    ["text without a break is one line", [run("a b"), run("c", bold)], [["a b", "c"]]],
+  ])("%s", (_name, runs, expected) => {
+    expect(splitAtLineBreaks(runs).map((line) => line.map((r) => r.text))).toEqual(expected);
+  });
+
+  it("are trimmed at the ends of a paragraph and make an empty one blank", () => {
+    expect(normalizeParagraphs([paragraph(run("\nText\n")), paragraph(run("\n\n"))])).toEqual([
+      paragraph(run("Text")),
+      { runs: [], blank: true, leader: false },
+    ]);
+  });
+
+  it("belong to a dash run next to them", () => {
+    expect(texts(splitAtDashRuns([paragraph(run("Name\n------\nDatum"))]))).toEqual([
+      ["Name", true],
+      ["Datum", false],
     ]);
   });
 });
