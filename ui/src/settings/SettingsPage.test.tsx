@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createRef } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
@@ -292,8 +292,8 @@ describe("notary management", () => {
     expect(bridge.calls.find((call) => call.name === "add_notar")?.args).toEqual({
       notar: { titel: "Mag.", vorname: "Eva", nachname: "Huber ", zusatz: " LL.M. ", isSubstitute: false, substitutesFor: [] },
     });
+    expect(await screen.findByRole("button", { name: "Mag. Eva Huber, LL.M." })).toBeInTheDocument();
     expect(heading()).toBe("Notare");
-    expect(screen.getByRole("button", { name: "Mag. Eva Huber, LL.M." })).toBeInTheDocument();
   });
 
   it("edits a stored notary, sending its substitutes unchanged, and deletes one at once", async () => {
@@ -308,10 +308,10 @@ describe("notary management", () => {
     expect(bridge.calls.find((call) => call.name === "update_notar")?.args).toEqual({
       notar: { id: "s1", titel: "MMag.", vorname: "Paul", nachname: "Weiss", zusatz: "", isSubstitute: true, substitutesFor: ["n1"] },
     });
-    await user.click(screen.getByRole("button", { name: "MMag. Paul Weiss" }));
+    await user.click(await screen.findByRole("button", { name: "MMag. Paul Weiss" }));
     await user.click(screen.getByRole("button", { name: "Löschen" }));
     expect(bridge.calls.at(-1)).toEqual({ name: "delete_notar", args: { id: "s1" } });
-    expect(heading()).toBe("Notare");
+    await waitFor(() => expect(heading()).toBe("Notare"));
     expect(screen.queryByRole("button", { name: "MMag. Paul Weiss" })).toBeNull();
   });
 
