@@ -188,14 +188,19 @@ class WizardTest(unittest.TestCase):
         # The notary of this test, whatever the program stores besides.
         self.page.click(field("Notar", control="option[@value='%s']" % self.notary_id))
 
-    def snap(self, name, widths=(None,)):
-        """Screenshots in both themes; with widths, also at those window widths."""
+    def snap(self, name, widths=(None,), show=None):
+        """Screenshots in both themes; with widths, also at those window widths;
+        with show, a selector of the element scrolled into the middle first."""
         for width in widths:
             if width is not None:
                 self.resize(width)
+            if show is not None:
+                self.session.execute("document.querySelector(arguments[0]).scrollIntoView({block: 'center'});", show)
             for theme in ("light", "dark"):
                 self.session.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", theme)
-                time.sleep(0.5)  # the controls fade to the new colours
+                # Let the page paint before the pixels are read; the controls fade to the new colours.
+                self.session.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
+                time.sleep(0.5)
                 suffix = "" if width is None else "-%d" % width
                 with open(os.path.join(self.shots, "%s-%s%s.png" % (name, theme, suffix)), "wb") as shot:
                     shot.write(self.page.screenshot())
@@ -303,7 +308,7 @@ class WizardTest(unittest.TestCase):
         box = "//div[contains(@class,'primary-selection-box')]"
         self.assertEqual(page.text(box + "//p"), ORDER_NOT_OFFERED)
         self.assertEqual(page.find_all(box + "//input[@type='checkbox']"), [])
-        self.snap("four-persons", widths=(1120, 880))
+        self.snap("four-persons", widths=(1120, 880), show=".primary-selection-box")
         page.click(button("Word-Dokument generieren"))
 
         page.find(heading("Export abgeschlossen"), timeout=60)
@@ -313,12 +318,14 @@ class WizardTest(unittest.TestCase):
             self.resize(width)
             self.assertEqual(self.session.execute(CUT_IN_RESULT_ROWS), [], "cut at %d px" % width)
             # The message wraps onto more lines instead of running out of sight.
+            # (the file name above it is one line)
             lines = self.session.execute(
-                "const m = document.querySelector('.result-message');"
-                "return Math.round(m.getBoundingClientRect().height / parseFloat(getComputedStyle(m).lineHeight));")
-            self.assertGreaterEqual(lines, 2, "one line at %d px" % width)
+                "const row = document.querySelector('.result-row');"
+                "return row.querySelector('.result-message').getBoundingClientRect().height"
+                "  / row.querySelector('strong').getBoundingClientRect().height;")
+            self.assertGreaterEqual(lines, 1.9, "one line at %d px" % width)
         self.resize(1120)
-        self.snap("four-persons-done", widths=(1120, 880))
+        self.snap("four-persons-done", widths=(1120, 880), show=".result-panel")
         self.assertEqual(len(glob.glob(os.path.join(self.documents, "Vorsorgevollmacht-*.docx"))), 1)
 
     def test_removing_a_person_sends_no_address_to_the_address_service(self):
@@ -337,10 +344,16 @@ class WizardTest(unittest.TestCase):
         page.type(field("Adresse *", 4), "a")
         wait_for(lambda: len(requests()) == 1, what="the request of the typed address")
         self.assertIn("q=Gasse 4a", requests()[0])
-        self.snap("address-list", widths=(1120, 880))
-        # Moving on with Tab closes the list, which no longer covers the next field.
+        self.snap("address-list", widths=(1120, 880), show=".suggestion-list")
+        # Moving on with Tab, through the one suggestion to "Ort *", closes the
+        # list, which no longer covers the next fields.
         page.find(field("Adresse *", 4)).send_keys("\ue004")
+        wait_for(lambda: self.session.execute("return document.activeElement.closest('.suggestion-list') !== null"),
+                 what="the focus on the suggestion")
+        self.session.driver.switch_to.active_element.send_keys("\ue004")
         wait_for(lambda: not page.find_all("//ul[contains(@class,'suggestion-list')]"), what="the list to close")
+        self.assertTrue(self.session.execute("return document.activeElement === arguments[0]",
+                                             page.find(field("Ort *", 4))))
 
         # The first person goes; every other card keeps its own address.
         page.click("(//button[@aria-label='Person entfernen'])[1]")
