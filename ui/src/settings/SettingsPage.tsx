@@ -50,15 +50,16 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
   const nestChange = useRef(onNestChange);
   nestChange.current = onNestChange;
 
-  useEffect(() => {
-    getSettings().then(setSettings, (failure) => setLoadFailure(commandErrorText(failure, SETTINGS_UNREADABLE)));
-    return () => nestChange.current(false);
-  }, []);
-
+  // Settings that arrive, from any command, end an earlier failure to read them.
   const setSettings = useCallback((next: Settings) => {
     setSettingsState(next);
     setLoadFailure(null);
   }, []);
+
+  useEffect(() => {
+    getSettings().then(setSettings, (failure) => setLoadFailure(commandErrorText(failure, SETTINGS_UNREADABLE)));
+    return () => nestChange.current(false);
+  }, [setSettings]);
 
   const loadDiagnostics = useCallback(async () => {
     setLoadingDiagnostics(true);
