@@ -170,6 +170,13 @@ class PagesTest(unittest.TestCase):
         self.assertEqual(self.page.execute("return document.querySelector('.page-head p').textContent"), "3 PDFs")
         listed = self.rows()
 
+        # Every row animation the page starts is recorded: the rows the dragged
+        # one passes glide to their new places in 0.18 s.
+        self.page.execute(
+            "window.__glides = []; const animate = Element.prototype.animate;"
+            "Element.prototype.animate = function (frames, options) {"
+            "  window.__glides.push([this.dataset.filePath, options.duration]);"
+            "  return animate.call(this, frames, options); };")
         # Drag the last row to the top with real pointer moves.
         last = listed[2]
         grip = '.file-row[data-file-path="%s"] .file-drag-handle' % last
@@ -188,6 +195,9 @@ class PagesTest(unittest.TestCase):
         # The list follows the pointer while the button is still down.
         expected = [last, listed[0], listed[1]]
         wait_for(lambda: self.rows() == expected, what="the dragged row to reach the top")
+        glides = self.page.execute("return window.__glides;")
+        self.assertEqual(sorted(set(path for path, _ in glides)), sorted([listed[0], listed[1]]), glides)
+        self.assertEqual(set(duration for _, duration in glides), {180})
         self.save_shots("merge-dragging")
         xdotool("mouseup", 1)
         wait_for(lambda: self.page.execute("return document.querySelector('.file-row-floating') === null"),

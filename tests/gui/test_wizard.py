@@ -1,8 +1,11 @@
 """The contract wizard in the real program under Xvfb: pasted office text,
 the four steps with a correction that survives going back and forth, the
 representation order, the Word document written into the documents folder
-(read with python-docx), a refusal of the program shown word for word, and
-screenshots of every step in the light and the dark theme.
+(read with python-docx), a refusal of the program shown word for word, the
+long message of a four-person document read in full, a damaged settings file
+told in the wizard and on the settings pages, no address sent to the address
+service after a person is removed, and screenshots of every step in the light
+and the dark theme.
 
 Run as: test_wizard.py PATH_TO_KAVELO (inside an X display). With the
 environment variable KAVELO_WIZARD_SCREENSHOTS set to a folder, the
@@ -21,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
-from desktop import Program, UserProfile, wait_for  # noqa: E402
+from desktop import Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
 
 KAVELO = None
 
@@ -52,7 +55,43 @@ FOUR_PEOPLE = "\n".join([
     "Frau Ida Berger", "Gasse 4", "1010 Wien", "geboren am 5.5.1984",
 ])
 
-REFUSAL = "Bitte vergeben Sie jeden Rang der Vertretungsreihenfolge genau einmal."
+REFUSAL = "Der ausgewählte Notar ist nicht mehr hinterlegt."
+APP_FOLDER = "at.kavelo.kanzlei.app.v11"
+MANY_PERSONS_HINT = ("Hinweis: Der Unterschriftenblock der Vorlage bietet Platz für drei Bevollmächtigte – "
+                     "bitte weitere Unterschriftszeilen manuell ergänzen.")
+ORDER_NOT_OFFERED = "Eine Vertretungsreihenfolge kann nur für zwei oder drei bevollmächtigte Personen festgelegt werden."
+
+# Every element of the result rows whose content is wider than its box, or
+# that is cut off by its row: a text that cannot be read in full.
+CUT_IN_RESULT_ROWS = """
+const cut = [];
+for (const row of document.querySelectorAll('.result-row')) {
+  const box = row.getBoundingClientRect();
+  for (const element of [row, ...row.querySelectorAll('*')]) {
+    const own = element.getBoundingClientRect();
+    if (element.scrollWidth > element.clientWidth || element.scrollHeight > element.clientHeight
+        || own.right > box.right + 0.5 || own.bottom > box.bottom + 0.5) {
+      cut.push(element.className || element.tagName);
+    }
+  }
+}
+return cut;
+"""
+
+# A stand-in for the address service inside the page: every request the
+# address field sends is recorded and answered with one suggestion, so
+# nothing leaves the machine.
+RECORD_ADDRESS_REQUESTS = """
+window.__addressRequests = [];
+window.fetch = (input) => {
+  const url = typeof input === 'string' ? input : input.url;
+  window.__addressRequests.push(decodeURIComponent(url.replace(/\\+/g, ' ')));
+  const body = {features: [{properties: {street: 'Gasse', housenumber: '9', postcode: '1010', city: 'Wien',
+                                         country: 'Österreich'}, geometry: {coordinates: [16.37, 48.21]}}]};
+  return Promise.resolve(new Response(JSON.stringify(body), {status: 200,
+                                                             headers: {'Content-Type': 'application/json'}}));
+};
+"""
 
 
 class Page:
@@ -149,13 +188,40 @@ class WizardTest(unittest.TestCase):
         # The notary of this test, whatever the program stores besides.
         self.page.click(field("Notar", control="option[@value='%s']" % self.notary_id))
 
-    def snap(self, name):
-        for theme in ("light", "dark"):
-            self.session.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", theme)
-            time.sleep(0.5)  # the controls fade to the new colours
-            with open(os.path.join(self.shots, "%s-%s.png" % (name, theme)), "wb") as shot:
-                shot.write(self.page.screenshot())
+    def snap(self, name, widths=(None,), show=None):
+        """Screenshots in both themes; with widths, also at those window widths;
+        with show, a selector of the element scrolled into the middle first."""
+        for width in widths:
+            if width is not None:
+                self.resize(width)
+            if show is not None:
+                self.session.execute("document.querySelector(arguments[0]).scrollIntoView({block: 'center'});", show)
+            for theme in ("light", "dark"):
+                self.session.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", theme)
+                # Let the page paint before the pixels are read; the controls fade to the new colours.
+                self.session.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
+                time.sleep(0.5)
+                suffix = "" if width is None else "-%d" % width
+                with open(os.path.join(self.shots, "%s-%s%s.png" % (name, theme, suffix)), "wb") as shot:
+                    shot.write(self.page.screenshot())
         self.session.execute("document.documentElement.removeAttribute('data-theme');")
+        if widths != (None,):
+            self.resize(1120)
+
+    def resize(self, width):
+        window = wait_for_x_window("Kavelo")
+        xdotool("windowsize", window, width, 760)
+        wait_for(lambda: self.session.execute("return window.innerWidth") == width, what="the width %d" % width)
+
+    def to_export_step(self, text):
+        page = self.page
+        page.paste(field("Parteien-Freitext"), text)
+        page.click(button("Weiter"))
+        page.find(heading("Vollmachtgeber"))
+        page.click(button("Weiter"))
+        page.find(heading("Bevollmächtigte Personen"))
+        page.click(button("Weiter"))
+        page.find(heading("Zusammenfassung & Word-Export"))
 
     def test_from_pasted_text_to_the_word_document(self):
         page = self.page
@@ -223,20 +289,115 @@ class WizardTest(unittest.TestCase):
     def test_a_refusal_of_the_program_is_shown_word_for_word(self):
         page = self.page
         self.open_wizard()
-        page.paste(field("Parteien-Freitext"), FOUR_PEOPLE)
-        page.click(button("Weiter"))
-        page.find(heading("Vollmachtgeber"))
-        page.click(button("Weiter"))
-        page.find(heading("Bevollmächtigte Personen"))
-        page.click(button("Weiter"))
-        page.find(heading("Zusammenfassung & Word-Export"))
-        page.click("//label[span[normalize-space()='Vertretungsreihenfolge festlegen']]/input")
+        self.to_export_step(OFFICE_TEXT)
+        # The chosen notary is deleted meanwhile, elsewhere.
+        ok, answer = self.session.invoke("delete_notar", {"id": self.notary_id})
+        self.assertTrue(ok, answer)
         page.click(button("Word-Dokument generieren"))
         shown = page.text("//p[contains(@class,'error-message')]")
         self.assertEqual(shown, REFUSAL)
         self.assertEqual(glob.glob(os.path.join(self.documents, "*")), [])
         self.assertTrue(page.enabled(button("Zurück")))
         self.snap("refusal")
+
+    def test_four_persons_give_a_document_whose_message_is_read_in_full(self):
+        page = self.page
+        self.open_wizard()
+        self.to_export_step(FOUR_PEOPLE)
+        # No ranks for four persons, and one line that says why.
+        box = "//div[contains(@class,'primary-selection-box')]"
+        self.assertEqual(page.text(box + "//p"), ORDER_NOT_OFFERED)
+        self.assertEqual(page.find_all(box + "//input[@type='checkbox']"), [])
+        self.snap("four-persons", widths=(1120, 880), show=".primary-selection-box")
+        page.click(button("Word-Dokument generieren"))
+
+        page.find(heading("Export abgeschlossen"), timeout=60)
+        message = page.text("//div[contains(@class,'result-row')]//span[contains(@class,'result-message')]")
+        self.assertTrue(message.endswith(MANY_PERSONS_HINT), message)
+        for width in (1120, 880):
+            self.resize(width)
+            self.assertEqual(self.session.execute(CUT_IN_RESULT_ROWS), [], "cut at %d px" % width)
+            # The message wraps onto more lines instead of running out of sight.
+            # (the file name above it is one line)
+            lines = self.session.execute(
+                "const row = document.querySelector('.result-row');"
+                "return row.querySelector('.result-message').getBoundingClientRect().height"
+                "  / row.querySelector('strong').getBoundingClientRect().height;")
+            self.assertGreaterEqual(lines, 1.9, "one line at %d px" % width)
+        self.resize(1120)
+        self.snap("four-persons-done", widths=(1120, 880), show=".result-panel")
+        self.assertEqual(len(glob.glob(os.path.join(self.documents, "Vorsorgevollmacht-*.docx"))), 1)
+
+    def test_removing_a_person_sends_no_address_to_the_address_service(self):
+        page = self.page
+        self.open_wizard()
+        self.session.execute(RECORD_ADDRESS_REQUESTS)
+        requests = lambda: self.session.execute("return window.__addressRequests;")  # noqa: E731
+        page.paste(field("Parteien-Freitext"), FOUR_PEOPLE)
+        page.click(button("Weiter"))
+        page.find(heading("Vollmachtgeber"))
+        page.click(button("Weiter"))
+        page.find(heading("Bevollmächtigte Personen"))
+        self.assertEqual(page.property(field("Adresse *", 1), "value"), "Gasse 1")
+
+        # The stand-in hears the field when the user types in it.
+        page.type(field("Adresse *", 4), "a")
+        wait_for(lambda: len(requests()) == 1, what="the request of the typed address")
+        self.assertIn("q=Gasse 4a", requests()[0])
+        self.snap("address-list", widths=(1120, 880), show=".suggestion-list")
+        # Moving on with Tab, through the one suggestion to "Ort *", closes the
+        # list, which no longer covers the next fields.
+        page.find(field("Adresse *", 4)).send_keys("\ue004")
+        wait_for(lambda: self.session.execute("return document.activeElement.closest('.suggestion-list') !== null"),
+                 what="the focus on the suggestion")
+        self.session.driver.switch_to.active_element.send_keys("\ue004")
+        wait_for(lambda: not page.find_all("//ul[contains(@class,'suggestion-list')]"), what="the list to close")
+        self.assertTrue(self.session.execute("return document.activeElement === arguments[0]",
+                                             page.find(field("Ort *", 4))))
+
+        # The first person goes; every other card keeps its own address.
+        page.click("(//button[@aria-label='Person entfernen'])[1]")
+        wait_for(lambda: len(page.find_all("//article[contains(@class,'person-card')]")) == 3, what="three cards")
+        self.assertEqual([page.property(field("Adresse *", index), "value") for index in (1, 2, 3)],
+                         ["Gasse 2", "Gasse 3", "Gasse 4a"])
+        # A search that the removal started would run before this one, typed afterwards.
+        page.type(field("Adresse *", 1), "b")
+        wait_for(lambda: len(requests()) >= 2, what="the request of the second typed address")
+        self.assertEqual(len(requests()), 2, requests())
+        self.assertIn("q=Gasse 2b", requests()[1])
+
+    def test_a_damaged_settings_file_is_told_in_the_wizard_and_on_the_settings_pages(self):
+        page = self.page
+        path = os.path.join(self.profile.env["XDG_DATA_HOME"], APP_FOLDER, "settings.json")
+        with open(path, "w", encoding="utf-8") as damaged:
+            damaged.write('{"notaries": [')
+        self.open_wizard_without_notary()
+        hint = page.text("//label[span[normalize-space()='Notar']]//span[contains(@class,'field-error-text')]")
+        self.assertTrue(hint.startswith("Die Einstellungen konnten nicht gelesen werden, daher steht kein Notar zur "
+                                        "Auswahl. Einstellungen sind beschädigt: "), hint)
+        self.assertEqual(page.find_all("//*[contains(normalize-space(), 'Legen Sie welche unter Einstellungen')]"), [])
+        page.paste(field("Parteien-Freitext"), OFFICE_TEXT)
+        page.click(button("Weiter"))
+        self.assertEqual(page.text("//p[contains(@class,'error-message')]"), hint)
+        self.snap("settings-unreadable-wizard", widths=(1120, 880))
+
+        page.click("//*[contains(@class,'topbar')]//button[@aria-label='Zurück']")
+        page.click("//button[@aria-label='Einstellungen']")
+        sentence = page.text("//div[contains(@class,'settings-unreadable-row')]//code")
+        self.assertTrue(sentence.startswith("Einstellungen sind beschädigt: "), sentence)
+        self.assertEqual(hint.split(" Auswahl. ", 1)[1], sentence)
+        self.assertEqual(page.find_all("//code[normalize-space()='Wird geladen…']"), [])
+        self.assertEqual(len(page.find_all("//code[normalize-space()='Nicht verfügbar']")), 3)
+        self.snap("settings-unreadable-overview", widths=(1120, 880))
+        page.click("//button[contains(@class,'settings-nav-row')][.//strong[normalize-space()='Stammdaten']]")
+        page.click("//button[contains(@class,'settings-nav-row')][.//strong[normalize-space()='Notare']]")
+        self.assertEqual(page.text("//div[contains(@class,'settings-unreadable-row')]//code"), sentence)
+        self.assertEqual(page.find_all("//*[normalize-space()='Keine Notare vorhanden']"), [])
+        self.snap("settings-unreadable-notaries")
+
+    def open_wizard_without_notary(self):
+        self.page.click("//*[normalize-space()='Vertrag erstellen' and not(self::h1)]")
+        self.page.find(heading("Vertragstyp"))
 
 
 if __name__ == "__main__":

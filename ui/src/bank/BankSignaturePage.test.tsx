@@ -87,8 +87,11 @@ describe("BankSignaturePage", () => {
   it("shows its parts, starts with the default text and without a PDF both actions are off", async () => {
     vi.stubGlobal("navigator", { platform: "Linux x86_64", userAgent: "X11" });
     await openPage();
-    expect(screen.getByRole("heading", { name: "PDF mit Text zusammenfügen" })).toBeInTheDocument();
-    expect(screen.getByText("Formatierter Text auf eigener PDF-Seite · Blocksatz")).toBeInTheDocument();
+    // The line stands below the heading, in one block of the head as on the other pages.
+    const heading = screen.getByRole("heading", { name: "PDF mit Text zusammenfügen" });
+    const line = screen.getByText("Formatierter Text auf eigener PDF-Seite · Blocksatz");
+    expect(line.parentElement).toBe(heading.parentElement);
+    expect(heading.parentElement?.parentElement).toHaveClass("page-head");
     expect(screen.getByText("Keine PDF ausgewählt")).toBeInTheDocument();
     expect(screen.getByText("PDF auswählen oder hineinziehen")).toHaveClass("file-picker-hint");
     expect(surface().innerHTML).toBe("<div>Text für die zusätzliche PDF-Seite hier einfügen.</div>");
@@ -99,7 +102,7 @@ describe("BankSignaturePage", () => {
     expect(screen.queryByRole("button", { name: /öffnen/ })).toBeNull();
   });
 
-  it("takes the chosen PDF, proposes its name in the text folder and sends the laid-out page", async () => {
+  it("takes the chosen PDF, proposes a name of its own in the text folder and sends the laid-out page", async () => {
     const bridge = await openPage();
     await userEvent.click(screen.getByRole("button", { name: "PDF auswählen" }));
     expect(screen.getByText("Bank.pdf")).toBeInTheDocument();
@@ -107,7 +110,7 @@ describe("BankSignaturePage", () => {
     await userEvent.click(onlyButton());
 
     const save = bridge.calls.find((call) => call.name === "plugin:dialog|save");
-    expect(save?.args).toMatchObject({ options: { title: "PDF speichern", defaultPath: "/home/kanzlei/Bestaetigungen/Bank.pdf" } });
+    expect(save?.args).toMatchObject({ options: { title: "PDF speichern", defaultPath: "/home/kanzlei/Bestaetigungen/Bank_mit_Text.pdf" } });
     const create = bridge.calls.find((call) => call.name === "create_bank_signature_confirmation");
     const form = create?.args.form as BankSignatureForm;
     expect(create?.args.outputPath).toBe("/home/kanzlei/Bestaetigungen/Bank.pdf");
@@ -145,6 +148,17 @@ describe("BankSignaturePage", () => {
     expect(onlyButton()).toHaveTextContent("Nur zusammenführen");
     expect(onlyButton()).toBeEnabled();
     expect(screen.getByText("Bank.pdf")).toBeInTheDocument();
+  });
+
+  it.each<[unknown, string]>([
+    [null, "Die Dateiauswahl konnte nicht geöffnet werden."],
+    ["Der Dateidialog ist nicht verfügbar.", "Der Dateidialog ist nicht verfügbar."],
+  ])("tells a failed open dialog (%s) as a failed file choice, not as a failed creation", async (failure, shown) => {
+    await openPage(standardHandler({ "plugin:dialog|open": () => { throw failure; } }));
+    await userEvent.click(screen.getByRole("button", { name: "PDF auswählen" }));
+    expect(await screen.findByText(shown)).toHaveClass("error-message");
+    expect(screen.queryByText("Die Bestätigung konnte nicht erstellt werden.")).toBeNull();
+    expect(screen.getByText("Keine PDF ausgewählt")).toBeInTheDocument();
   });
 
   it("stops quietly when the save dialog is cancelled", async () => {

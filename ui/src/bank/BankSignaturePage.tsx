@@ -4,6 +4,7 @@ import { Button } from "../frame/Button";
 import {
   chooseOutputPath,
   choosePdfFile,
+  commandErrorText,
   createBankSignatureConfirmation,
   fileNameFromPath,
   getSettings,
@@ -16,11 +17,13 @@ import { subscribeDragDrop, type DragDropEvent } from "../frame/shell";
 import { takeDroppedPdf } from "./dropRules";
 import { RichTextEditor } from "./editor";
 import { layoutSignaturePage } from "./layout";
+import { proposedOutputName } from "./outputName";
 
 export const DEFAULT_EDITOR_HTML = "<div>Text für die zusätzliche PDF-Seite hier einfügen.</div>";
 
 const DEFAULT_SIGNATURE_APP = "cyberdocGenius";
 const CREATE_FALLBACK = "Die Bestätigung konnte nicht erstellt werden.";
+const OPEN_DIALOG_FAILED = "Die Dateiauswahl konnte nicht geöffnet werden.";
 const NO_TEXT = "Bitte geben Sie den Text ein, der eingefügt werden soll.";
 const DRAG_DROP_UNAVAILABLE = "Drag-and-drop konnte nicht initialisiert werden.";
 const EDITOR_HINT =
@@ -116,7 +119,7 @@ export function BankSignaturePage() {
       const path = await choosePdfFile();
       if (path) takePdf(path);
     } catch (failure) {
-      setError(failureText(failure, CREATE_FALLBACK));
+      setError(commandErrorText(failure, OPEN_DIALOG_FAILED));
     }
   };
 
@@ -135,7 +138,7 @@ export function BankSignaturePage() {
         setError(NO_TEXT);
         return;
       }
-      const outputPath = await chooseOutputPath(fileNameFromPath(path) || "dokument.pdf", "pdfText");
+      const outputPath = await chooseOutputPath(proposedOutputName(path), "pdfText");
       if (!outputPath) return;
       const answer = await createBankSignatureConfirmation(
         { pdfPath: path, pageWidth: layout.pageWidth, pageHeight: layout.pageHeight, pages: layout.pages },
@@ -154,8 +157,10 @@ export function BankSignaturePage() {
   return (
     <main className="page" data-page="bank-signature">
       <div className="page-head">
-        <h1>PDF mit Text zusammenfügen</h1>
-        <p>Formatierter Text auf eigener PDF-Seite · Blocksatz</p>
+        <div>
+          <h1>PDF mit Text zusammenfügen</h1>
+          <p>Formatierter Text auf eigener PDF-Seite · Blocksatz</p>
+        </div>
       </div>
       <div className="form-grid">
         <div className={dragOver ? "file-picker drop-surface is-dragging" : "file-picker drop-surface"}>

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { FileResult, Settings } from "../frame/commands/types";
@@ -69,18 +69,18 @@ describe("PdfMergePage", () => {
     expect(bridge.calls.find((call) => call.name === "plugin:dialog|open")?.args).toEqual({
       options: { title: "PDF-Dateien auswählen", multiple: true, directory: false, filters: [{ name: "PDF-Dateien", extensions: ["pdf"] }] },
     });
-    expect(names()).toEqual(["/akten/b.pdf", "/akten/A.PDF"]);
+    await waitFor(() => expect(names()).toEqual(["/akten/b.pdf", "/akten/A.PDF"]));
     expect(screen.getByText("2 PDFs")).toBeInTheDocument();
     chosen = ["/akten/b.pdf", "/akten/B.pdf", "/akten/notiz.pdf.txt"];
     await user.click(screen.getByRole("button", { name: "PDF auswählen" }));
-    expect(names()).toEqual(["/akten/b.pdf", "/akten/A.PDF", "/akten/B.pdf"]);
+    await waitFor(() => expect(names()).toEqual(["/akten/b.pdf", "/akten/A.PDF", "/akten/B.pdf"]));
     expect(document.querySelector(".error-message")).toBeNull();
     chosen = ["/akten/notiz.txt"];
     await user.click(screen.getByRole("button", { name: "PDF auswählen" }));
-    expect(screen.getByText("Bitte nur PDF-Dateien hineinziehen.")).toHaveClass("error-message");
+    expect(await screen.findByText("Bitte nur PDF-Dateien hineinziehen.")).toHaveClass("error-message");
     chosen = null; // cancelled: the message goes, nothing else happens
     await user.click(screen.getByRole("button", { name: "PDF auswählen" }));
-    expect(document.querySelector(".error-message")).toBeNull();
+    await waitFor(() => expect(document.querySelector(".error-message")).toBeNull());
     await user.click(screen.getByRole("button", { name: "A.PDF entfernen" }));
     expect(names()).toEqual(["/akten/b.pdf", "/akten/B.pdf"]);
     // Not on Windows: only the plain merge.

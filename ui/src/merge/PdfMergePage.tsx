@@ -18,6 +18,7 @@ import { subscribeDragDrop, type DragDropEvent } from "../frame/shell/events";
 import { DocumentOutlineIcon } from "./DocumentOutlineIcon";
 import { appendNewPaths, countText, pdfPathsOf } from "./reorder";
 import { useRowDrag } from "./useRowDrag";
+import { useRowGlide } from "./useRowGlide";
 
 const ONLY_PDFS = "Bitte nur PDF-Dateien hineinziehen.";
 
@@ -44,6 +45,7 @@ export function PdfMergePage() {
   const handOverOffered = isWindowsPlatform() && signatureApp.supportedPlatforms.includes("windows");
   const canMerge = files.length >= 2 && !merging;
   const rowDragged = drag.draggedPath !== null;
+  useRowGlide(listElement, files, rowDragged);
 
   const addPdfPaths = useCallback(
     (paths: string[], fromDrop: boolean) => {

@@ -3,9 +3,9 @@ import { Button } from "../frame/Button";
 import type { SaveDirKind, Settings } from "../frame/commands/types";
 import { useTheme } from "../theme";
 import type { ThemeMode } from "../theme";
-import type { Updater } from "../updates/types";
+import type { Updater } from "../frame/updaterState";
 import { SaveFolderRow } from "./SaveFolderRow";
-import { NavRow, SettingsHead } from "./SettingsRows";
+import { NavRow, SettingsHead, UnreadableRow } from "./SettingsRows";
 import type { SettingsSubPage } from "./types";
 import { updateStatusText } from "./updateStatusText";
 
@@ -13,6 +13,8 @@ export type FolderKind = Exclude<SaveDirKind, "default">;
 
 export interface SettingsOverviewProps {
   settings: Settings | null;
+  // The program's sentence when get_settings failed.
+  loadFailure: string | null;
   updater: Updater;
   onChooseFolder: (kind: FolderKind) => void;
   onOpen: (page: SettingsSubPage) => void;
@@ -20,7 +22,7 @@ export interface SettingsOverviewProps {
 
 const UPDATE_BUSY = new Set(["checking", "downloading", "installing"]);
 
-export function SettingsOverview({ settings, updater, onChooseFolder, onOpen }: SettingsOverviewProps) {
+export function SettingsOverview({ settings, loadFailure, updater, onChooseFolder, onOpen }: SettingsOverviewProps) {
   const { mode, setMode } = useTheme();
   return (
     <>
@@ -42,22 +44,28 @@ export function SettingsOverview({ settings, updater, onChooseFolder, onOpen }: 
             <option value="dark">Dunkel</option>
           </select>
         </div>
+        {settings === null && loadFailure !== null ? (
+          <UnreadableRow title="Einstellungen nicht lesbar" sentence={loadFailure} />
+        ) : null}
         <SaveFolderRow
           title="PDF mit Text"
           subtitle="Speicherort für PDFs mit zusätzlicher Textseite"
           path={settings?.pdfTextSaveDir ?? null}
+          unreadable={loadFailure !== null}
           onChoose={() => onChooseFolder("pdfText")}
         />
         <SaveFolderRow
           title="PDFs zusammenführen"
           subtitle="Speicherort für zusammengeführte PDF-Dateien"
           path={settings?.pdfMergeSaveDir ?? null}
+          unreadable={loadFailure !== null}
           onChoose={() => onChooseFolder("pdfMerge")}
         />
         <SaveFolderRow
           title="Verträge"
           subtitle="Speicherort für erzeugte Vertragsdokumente"
           path={settings?.documentSaveDir ?? null}
+          unreadable={loadFailure !== null}
           onChoose={() => onChooseFolder("documents")}
         />
         <NavRow title="Stammdaten" subtitle="Notare und weitere Stammdaten verwalten" onOpen={() => onOpen("stammdaten")} />

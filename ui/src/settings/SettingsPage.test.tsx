@@ -1,11 +1,11 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createRef } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { DiagnosticsReport, Notar, Settings } from "../frame/commands/types";
 import { installTestBridge, removeTestBridge, type BridgeHandler } from "../frame/shell/testBridge";
 import { ThemeProvider } from "../theme";
-import type { Updater } from "../updates/types";
+import type { Updater } from "../frame/updaterState";
 import { contactEntries } from "./contacts";
 import { SettingsPage } from "./SettingsPage";
 import type { SettingsHandle } from "./types";
@@ -292,8 +292,8 @@ describe("notary management", () => {
     expect(bridge.calls.find((call) => call.name === "add_notar")?.args).toEqual({
       notar: { titel: "Mag.", vorname: "Eva", nachname: "Huber ", zusatz: " LL.M. ", isSubstitute: false, substitutesFor: [] },
     });
+    expect(await screen.findByRole("button", { name: "Mag. Eva Huber, LL.M." })).toBeInTheDocument();
     expect(heading()).toBe("Notare");
-    expect(screen.getByRole("button", { name: "Mag. Eva Huber, LL.M." })).toBeInTheDocument();
   });
 
   it("edits a stored notary, sending its substitutes unchanged, and deletes one at once", async () => {
@@ -308,10 +308,10 @@ describe("notary management", () => {
     expect(bridge.calls.find((call) => call.name === "update_notar")?.args).toEqual({
       notar: { id: "s1", titel: "MMag.", vorname: "Paul", nachname: "Weiss", zusatz: "", isSubstitute: true, substitutesFor: ["n1"] },
     });
-    await user.click(screen.getByRole("button", { name: "MMag. Paul Weiss" }));
+    await user.click(await screen.findByRole("button", { name: "MMag. Paul Weiss" }));
     await user.click(screen.getByRole("button", { name: "Löschen" }));
     expect(bridge.calls.at(-1)).toEqual({ name: "delete_notar", args: { id: "s1" } });
-    expect(heading()).toBe("Notare");
+    await waitFor(() => expect(heading()).toBe("Notare"));
     expect(screen.queryByRole("button", { name: "MMag. Paul Weiss" })).toBeNull();
   });
 
@@ -331,5 +331,64 @@ describe("notary management", () => {
     expect(document.querySelector(".error-message")).toBeNull();
     await user.click(screen.getByRole("button", { name: "Notar anlegen" }));
     expect(screen.getByRole("textbox", { name: "Nachname" })).toHaveValue("");
+  });
+
+  it("disables both form buttons while a delete runs, so a double click deletes once", async () => {
+    const user = userEvent.setup({ delay: null });
+    let answer: (value: Settings) => void = () => undefined;
+    const backend = notaryBackend([anna]);
+    const { bridge } = renderSettings((name, args) => {
+      if (name === "delete_notar") return new Promise<Settings>((resolve) => (answer = resolve));
+      return backend(name, args);
+    });
+    await openList(user);
+    await user.click(screen.getByRole("button", { name: "Dr. Anna Berger" }));
+    const remove = screen.getByRole("button", { name: "Löschen" });
+    await user.dblClick(remove);
+    expect(remove).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Änderungen speichern" })).toBeDisabled();
+    expect(bridge.callNames().filter((name) => name === "delete_notar")).toHaveLength(1);
+    await act(async () => answer(settingsWith({ notaries: [] })));
+    expect(heading()).toBe("Notare");
+    expect(screen.getByText("Keine Notare vorhanden")).toBeInTheDocument();
+    expect(document.querySelector(".error-message")).toBeNull();
+  });
+});
+
+describe("settings that cannot be read", () => {
+  const DAMAGED = "Einstellungen sind beschädigt: [json.exception.parse_error.101] parse error at line 1, column 2";
+
+  it("shows the program's sentence where the folders and the notaries would be", async () => {
+    const user = userEvent.setup({ delay: null });
+    renderSettings((name) => {
+      if (name === "get_settings") throw DAMAGED;
+      throw `unexpected ${name}`;
+    });
+    const row = await screen.findByRole("alert");
+    expect(row).toHaveTextContent("Einstellungen nicht lesbar");
+    expect(within(row).getByText(DAMAGED)).toHaveClass("settings-error-code");
+    expect(screen.queryByText("Wird geladen…")).toBeNull();
+    expect(screen.getAllByText("Nicht verfügbar")).toHaveLength(3);
+
+    await user.click(screen.getByRole("button", { name: /^Stammdaten/ }));
+    await user.click(screen.getByRole("button", { name: /^Notare/ }));
+    expect(screen.queryByText("Keine Notare vorhanden")).toBeNull();
+    expect(screen.getByRole("alert")).toHaveTextContent("Notare nicht verfügbar");
+    expect(within(screen.getByRole("alert")).getByText(DAMAGED)).toBeInTheDocument();
+  });
+
+  it("says that the settings could not be read when the failure carries no sentence, and forgets it once settings arrive", async () => {
+    const user = userEvent.setup({ delay: null });
+    renderSettings((name) => {
+      if (name === "get_settings") throw {};
+      if (name === "plugin:dialog|open") return "/home/kanzlei/Neu";
+      if (name === "set_save_dir") return settingsWith({ pdfTextSaveDir: "/home/kanzlei/Neu" });
+      throw `unexpected ${name}`;
+    });
+    expect(await screen.findByText("Die Einstellungen konnten nicht gelesen werden.")).toHaveClass("settings-error-code");
+    await user.click(screen.getAllByRole("button", { name: "Auswählen" })[0]);
+    expect(await screen.findByText("/home/kanzlei/Neu")).toBeInTheDocument();
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(screen.queryByText("Nicht verfügbar")).toBeNull();
   });
 });

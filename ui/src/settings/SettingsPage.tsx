@@ -21,6 +21,8 @@ import { NavRow, SettingsHead } from "./SettingsRows";
 import { SystemPage } from "./SystemPage";
 import type { SettingsPageProps, SettingsSubPage } from "./types";
 
+const SETTINGS_UNREADABLE = "Die Einstellungen konnten nicht gelesen werden.";
+
 const PARENT: Record<SettingsSubPage, SettingsSubPage | null> = {
   root: null,
   stammdaten: "root",
@@ -31,23 +33,33 @@ const PARENT: Record<SettingsSubPage, SettingsSubPage | null> = {
 };
 
 export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) {
-  const [settings, setSettings] = useState<Settings | null>(null);
+  const [settings, setSettingsState] = useState<Settings | null>(null);
+  // The sentence of a failed get_settings, until settings arrive.
+  const [loadFailure, setLoadFailure] = useState<string | null>(null);
   const [report, setReport] = useState<DiagnosticsReport | null>(null);
   const [loadingDiagnostics, setLoadingDiagnostics] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [subPage, setSubPage] = useState<SettingsSubPage>("root");
   const [editingId, setEditingId] = useState<string | null>(null);
   const [form, setForm] = useState<NotarInput>(emptyNotaryForm);
-  const [saving, setSaving] = useState(false);
+  // A notary command (save or delete) runs; the form's buttons wait for it.
+  const [notaryBusy, setNotaryBusy] = useState(false);
+  const notaryBusyNow = useRef(false);
   const main = useRef<HTMLElement>(null);
   const shown = useRef<SettingsSubPage>("root");
   const nestChange = useRef(onNestChange);
   nestChange.current = onNestChange;
 
-  useEffect(() => {
-    getSettings().then(setSettings, () => undefined); // Without them the page keeps its defaults.
-    return () => nestChange.current(false);
+  // Settings that arrive, from any command, end an earlier failure to read them.
+  const setSettings = useCallback((next: Settings) => {
+    setSettingsState(next);
+    setLoadFailure(null);
   }, []);
+
+  useEffect(() => {
+    getSettings().then(setSettings, (failure) => setLoadFailure(commandErrorText(failure, SETTINGS_UNREADABLE)));
+    return () => nestChange.current(false);
+  }, [setSettings]);
 
   const loadDiagnostics = useCallback(async () => {
     setLoadingDiagnostics(true);
@@ -119,9 +131,22 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
     open("mitarbeiter-form");
   };
 
-  const saveNotary = async () => {
+  // Runs one notary command at a time: a second press while one runs (a
+  // double click on "Löschen") is not sent.
+  const runNotaryCommand = async (command: () => Promise<void>) => {
+    if (notaryBusyNow.current) return;
+    notaryBusyNow.current = true;
+    setNotaryBusy(true);
+    try {
+      await command();
+    } finally {
+      notaryBusyNow.current = false;
+      setNotaryBusy(false);
+    }
+  };
+
+  const saveNotary = () => runNotaryCommand(async () => {
     setError(null);
-    setSaving(true);
     try {
       const fields: NotarInput = { ...form };
       const answer = editingId !== null ? await updateNotar({ id: editingId, ...fields }) : await addNotar(fields);
@@ -130,12 +155,10 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
       setSubPage("mitarbeiter");
     } catch (failure) {
       setError(commandErrorText(failure, "Notar konnte nicht gespeichert werden."));
-    } finally {
-      setSaving(false);
     }
-  };
+  });
 
-  const deleteCurrentNotary = async () => {
+  const deleteCurrentNotary = () => runNotaryCommand(async () => {
     if (editingId === null) return;
     setError(null);
     try {
@@ -146,13 +169,14 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
     } catch (failure) {
       setError(commandErrorText(failure, "Notar konnte nicht gelöscht werden."));
     }
-  };
+  });
 
   return (
     <main className="page" data-page="settings" data-subpage={subPage} ref={main}>
       {subPage === "root" ? (
         <SettingsOverview
           settings={settings}
+          loadFailure={loadFailure}
           updater={updater}
           onChooseFolder={(kind) => void chooseFolderFor(kind)}
           onOpen={open}
@@ -171,13 +195,13 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
         </>
       ) : null}
       {subPage === "mitarbeiter" ? (
-        <NotaryList notaries={settings?.notaries ?? []} onAdd={openNewNotary} onEdit={openNotaryForEdit} />
+        <NotaryList notaries={settings?.notaries ?? []} loadFailure={loadFailure} onAdd={openNewNotary} onEdit={openNotaryForEdit} />
       ) : null}
       {subPage === "mitarbeiter-form" ? (
         <NotaryForm
           form={form}
           editing={editingId !== null}
-          saving={saving}
+          busy={notaryBusy}
           onChange={setForm}
           onSave={() => void saveNotary()}
           onDelete={() => void deleteCurrentNotary()}

@@ -31,6 +31,19 @@ export function NavRow({ title, subtitle, onOpen }: { title: string; subtitle?: 
   );
 }
 
+// Stands where data of the settings would be when they could not be read:
+// the title names what is missing, the code box the program's sentence.
+export function UnreadableRow({ title, sentence }: { title: string; sentence: string }) {
+  return (
+    <div className="settings-row compact settings-unreadable-row" role="alert">
+      <div>
+        <strong>{title}</strong>
+        <code className="settings-error-code">{sentence}</code>
+      </div>
+    </div>
+  );
+}
+
 export function CompactRow({ title, subtitle, className = "" }: { title: string; subtitle: string; className?: string }) {
   return (
     <div className={`settings-row compact ${className}`.trim()}>

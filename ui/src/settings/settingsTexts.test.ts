@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Updater } from "../updates/types";
+import type { Updater } from "../frame/updaterState";
 import { copyConfirmationText } from "./copyConfirmationText";
 import { checkStatusLabel, formatCheckedAt } from "./diagnostics";
 import { updateStatusText } from "./updateStatusText";

@@ -1,5 +1,5 @@
 import type { Ref } from "react";
-import type { Updater } from "../updates/types";
+import type { Updater } from "../frame/updaterState";
 
 export type SettingsSubPage = "root" | "stammdaten" | "mitarbeiter" | "mitarbeiter-form" | "kontakt" | "system";
 

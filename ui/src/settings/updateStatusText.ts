@@ -1,4 +1,4 @@
-import type { Updater } from "../updates/types";
+import type { Updater } from "../frame/updaterState";
 
 type UpdateRowState = Pick<Updater, "supported" | "status" | "currentVersion" | "nextVersion" | "progress">;
 

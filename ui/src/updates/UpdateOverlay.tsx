@@ -1,7 +1,7 @@
 import { Download, RefreshCw, X } from "lucide-react";
 import { Button } from "../frame/Button";
 import { formatBytes } from "./formatBytes";
-import type { Updater } from "./types";
+import type { Updater } from "../frame/updaterState";
 
 // Whether the dialogue is shown for the service's state.
 export function isUpdateOverlayVisible(updater: Pick<Updater, "status" | "lastCheckWasManual">): boolean {

@@ -2,7 +2,7 @@
 // and installs it, and holds the state of all that. Kept apart from React so
 // that its rules can be followed step by step.
 import type { DownloadEvent, UpdateHandle } from "../frame/shell/updater";
-import type { UpdateProgress, UpdateStatus } from "./types";
+import type { UpdateProgress, UpdateStatus } from "../frame/updaterState";
 import { updateErrorText } from "./updateErrorText";
 
 export const CHECK_TIMEOUT_MS = 15_000;

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DownloadEvent, UpdateHandle } from "../frame/shell/updater";
 import { installTestBridge, removeTestBridge } from "../frame/shell/testBridge";
 import { formatBytes } from "./formatBytes";
-import type { Updater } from "./types";
+import type { Updater } from "../frame/updaterState";
 import { UpdateOverlay } from "./UpdateOverlay";
 import { updateErrorText } from "./updateErrorText";
 import type { UpdaterShell } from "./updateService";

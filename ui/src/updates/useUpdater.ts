@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
 import { isWindowsPlatform } from "../frame/commands/platform";
 import { invoke } from "../frame/shell/bridge";
 import { checkUpdate, closeResource, downloadUpdate, installUpdate } from "../frame/shell/updater";
-import type { Updater } from "./types";
+import type { Updater } from "../frame/updaterState";
 import { UpdateService, type UpdaterShell } from "./updateService";
 
 export const shellUpdater: UpdaterShell = {

@@ -84,6 +84,11 @@ function Harness({ initial = "", onPick }: { initial?: string; onPick?: (suggest
     <div>
       <AddressAutocomplete label="Adresse *" value={value} onChange={setValue} onPlaceSelect={onPick} placeholder="Straße und Hausnummer" />
       <p>draußen</p>
+      <input aria-label="Staat *" />
+      {/* A text from elsewhere: the parser, or another person taking the card's place. */}
+      <button type="button" onClick={() => setValue("Ringstraße 10")}>
+        von außen
+      </button>
     </div>
   );
 }
@@ -219,6 +224,41 @@ describe("AddressAutocomplete", () => {
     expect(screen.queryByText("Hauptstraße 1")).toBeNull();
     fireEvent.focus(input);
     expect(screen.getByText("Hauptstraße 1")).toBeInTheDocument();
+    expect(seen).toHaveLength(1);
+  });
+
+  it("sends no text to the service that the user did not put into the field", async () => {
+    render(<Harness initial="Gasse 1" />);
+    const input = screen.getByLabelText("Adresse *");
+    await userEvent.click(screen.getByRole("button", { name: "von außen" }));
+    expect(input).toHaveValue("Ringstraße 10");
+    await act(() => sleep(450));
+    expect(seen).toHaveLength(0);
+    // Typing in the field searches as before, for the whole text.
+    await userEvent.type(input, "a");
+    await screen.findByText("Hauptstraße 1");
+    expect(seen.map(queryOf)).toEqual(["Ringstraße 10a"]);
+  });
+
+  it("closes the list when the focus leaves for another field, not when it moves into the list", async () => {
+    render(<Harness />);
+    const input = screen.getByLabelText("Adresse *");
+    await userEvent.type(input, "Haupt");
+    await screen.findByText("Hauptstraße 1");
+    await userEvent.tab();
+    expect(screen.getByRole("button", { name: /Hauptstraße 1/ })).toHaveFocus();
+    expect(screen.getByText("Hauptplatz 2")).toBeInTheDocument();
+    await userEvent.tab();
+    await userEvent.tab();
+    expect(screen.getByLabelText("Staat *")).toHaveFocus();
+    expect(document.querySelector(".suggestion-list")).toBeNull();
+    // Back in the field, the same list shows again; leaving it straight for
+    // another field (Shift+Tab) closes it too.
+    await userEvent.click(input);
+    expect(screen.getByText("Hauptstraße 1")).toBeInTheDocument();
+    await userEvent.tab({ shift: true });
+    expect(input).not.toHaveFocus();
+    expect(document.querySelector(".suggestion-list")).toBeNull();
     expect(seen).toHaveLength(1);
   });
 });

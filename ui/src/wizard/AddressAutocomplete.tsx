@@ -1,8 +1,10 @@
 // The address field with suggestions from the geocoding service: a search
 // 300 ms after the last change of the trimmed text (three characters at
 // least), the running request of an older text aborted, the list below the
-// field.
-import { useEffect, useId, useRef, useState } from "react";
+// field. Only text that the user put into this field (typed, or picked from
+// its list) is sent to the service: a text that arrives from elsewhere (the
+// parser, another person taking the card's place) starts no search.
+import { useEffect, useId, useRef, useState, type FocusEvent } from "react";
 import { addressSearchUrl, toAddressSuggestion, type AddressSuggestion, type GeocoderFeature } from "./addressSuggestions";
 import { GEOCODER_BASE_URL, GEOCODER_BBOX } from "./geocoderConfig";
 
@@ -37,12 +39,17 @@ export function AddressAutocomplete({ label, value, onChange, onPlaceSelect, pla
   // The text the field had when it appeared is no new query: a search starts
   // only once the text changes.
   const lastQuery = useRef(query);
+  // The trimmed text of the user's last edit or pick in this field, until
+  // the search effect has seen it.
+  const ownQuery = useRef<string | null>(null);
   const searchCount = useRef(0);
 
   useEffect(() => {
     if (query === lastQuery.current) return undefined;
     lastQuery.current = query;
-    if (Array.from(query).length < 3) {
+    const fromUser = ownQuery.current === query;
+    ownQuery.current = null;
+    if (!fromUser || Array.from(query).length < 3) {
       setSuggestions([]);
       setError("");
       setSearching(false);
@@ -83,15 +90,27 @@ export function AddressAutocomplete({ label, value, onChange, onPlaceSelect, pla
     return () => document.removeEventListener("pointerdown", closeOutside);
   }, [open]);
 
+  function edit(text: string) {
+    ownQuery.current = text.trim();
+    onChange(text);
+  }
+
+  // Leaving the field for anything but its own list closes the list, so that
+  // it does not cover the fields the user moves on to.
+  function closeUnlessInside(event: FocusEvent<HTMLDivElement>) {
+    const next = event.relatedTarget;
+    if (!(next instanceof Node) || !event.currentTarget.contains(next)) setOpen(false);
+  }
+
   function pick(suggestion: AddressSuggestion) {
-    onChange(suggestion.addressLine !== "" ? suggestion.addressLine : suggestion.formattedAddress);
+    edit(suggestion.addressLine !== "" ? suggestion.addressLine : suggestion.formattedAddress);
     onPlaceSelect?.(suggestion);
     setSuggestions([]);
     setOpen(false);
   }
 
   return (
-    <div className="address-autocomplete" ref={root}>
+    <div className="address-autocomplete" ref={root} onBlur={closeUnlessInside}>
       <label className="field" htmlFor={inputId}>
         <span className="field-label">{label}</span>
         <input
@@ -102,7 +121,7 @@ export function AddressAutocomplete({ label, value, onChange, onPlaceSelect, pla
           placeholder={placeholder}
           onChange={(event) => {
             setOpen(true);
-            onChange(event.target.value);
+            edit(event.target.value);
           }}
           onFocus={() => setOpen(true)}
         />
@@ -110,7 +129,9 @@ export function AddressAutocomplete({ label, value, onChange, onPlaceSelect, pla
         {error ? <span className="field-error-text">{error}</span> : null}
       </label>
       {open && suggestions.length > 0 ? (
-        <ul className="suggestion-list">
+        // A press on the list keeps the focus in the field until the click
+        // has picked, whether or not the engine focuses buttons on a click.
+        <ul className="suggestion-list" onMouseDown={(event) => event.preventDefault()}>
           {suggestions.map((suggestion) => (
             <li key={suggestion.id}>
               <button type="button" onClick={() => pick(suggestion)}>

@@ -41,6 +41,16 @@ const TEXT = [
   "geboren am 01.01.1952",
 ].join("\n");
 
+const FOUR_PEOPLE = [
+  "Rolle(n): Vollmachtgeber",
+  "Herr Karl Berger", "Gasse 1", "1010 Wien", "geboren am 1.1.1950",
+  "Rolle(n): Bevollmächtigte",
+  "Frau Eva Berger", "Gasse 1", "1010 Wien", "geboren am 2.2.1952",
+  "Herr Paul Berger", "Gasse 2", "1010 Wien", "geboren am 3.3.1980",
+  "Frau Lena Berger", "Gasse 3", "1010 Wien", "geboren am 4.4.1982",
+  "Frau Ida Berger", "Gasse 4", "1010 Wien", "geboren am 5.5.1984",
+].join("\n");
+
 function settings(notaries: Notar[]) {
   return { notaries, integrations: { pdfTextSignatureApp: "cyberdocGenius", documentTextProfile: "" } };
 }
@@ -379,5 +389,79 @@ describe("DocumentWizard", () => {
     expect(screen.getByText(shown)).toHaveClass("error-message");
     expect(screen.getByRole("heading", { name: "Zusammenfassung & Word-Export" })).toBeInTheDocument();
     expect(button("Zurück")).toBeEnabled();
+  });
+
+  it("offers no ranks for four persons and says why in one line", async () => {
+    await open();
+    await pasteAndGo(FOUR_PEOPLE);
+    await user().click(button("Weiter"));
+    expect(screen.getAllByLabelText("Vorname *")).toHaveLength(4);
+    await user().click(button("Weiter"));
+    const box = screen.getByRole("heading", { name: "Vertretungsreihenfolge" }).parentElement as HTMLElement;
+    expect(within(box).queryByRole("checkbox")).toBeNull();
+    expect(within(box).queryAllByRole("combobox")).toHaveLength(0);
+    expect(within(box).getByText("Eine Vertretungsreihenfolge kann nur für zwei oder drei bevollmächtigte Personen festgelegt werden.")).toBeInTheDocument();
+  });
+
+  it("keeps Zurück disabled while the document is written, so the result is not left behind", async () => {
+    let finish: (value: unknown) => void = () => undefined;
+    await open([BERGER], (name) => {
+      if (name === "create_document") return new Promise((resolve) => (finish = resolve));
+      return null;
+    });
+    await pasteAndGo();
+    await user().click(button("Weiter"));
+    await user().click(button("Weiter"));
+    await user().click(button("Word-Dokument generieren"));
+    expect(button("Wird generiert…")).toBeDisabled();
+    expect(button("Zurück")).toBeDisabled();
+    await act(async () => finish([{ filePath: "/docs/V.docx", fileName: "V.docx", message: "Word-Dokument wurde erstellt." }]));
+    expect(screen.getByRole("heading", { name: "Export abgeschlossen" })).toBeInTheDocument();
+    expect(screen.getByText("V.docx")).toBeInTheDocument();
+  });
+
+  it("keeps each card with its person when another is removed, and sends no address to the service", async () => {
+    const requests = vi.fn(() => Promise.reject(new Error("kein Netz im Test")));
+    vi.stubGlobal("fetch", requests);
+    try {
+      await open();
+      await pasteAndGo(FOUR_PEOPLE);
+      await user().click(button("Weiter"));
+      const addresses = () => screen.getAllByLabelText("Adresse *") as HTMLInputElement[];
+      const second = addresses()[1];
+      expect(second).toHaveValue("Gasse 2");
+      await user().click(screen.getAllByRole("button", { name: "Person entfernen" })[0]);
+      expect(addresses()).toHaveLength(3);
+      // The same field, still holding its own person's address.
+      expect(addresses()[0]).toBe(second);
+      expect(addresses().map((input) => input.value)).toEqual(["Gasse 2", "Gasse 3", "Gasse 4"]);
+      await act(() => new Promise((resolve) => setTimeout(resolve, 450)));
+      expect(requests).not.toHaveBeenCalled();
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it.each([
+    [
+      "the program's sentence",
+      "Einstellungen sind beschädigt: [json.exception.parse_error.101] parse error",
+      "Die Einstellungen konnten nicht gelesen werden, daher steht kein Notar zur Auswahl. Einstellungen sind beschädigt: [json.exception.parse_error.101] parse error",
+    ],
+    ["no sentence", "", "Die Einstellungen konnten nicht gelesen werden, daher steht kein Notar zur Auswahl."],
+  ])("says that the settings could not be read, with %s, instead of sending the user to create a notary", async (_case, failure, shown) => {
+    installTestBridge((name) => {
+      if (name === "get_settings") throw failure;
+      return null;
+    });
+    render(<DocumentWizard onExit={() => undefined} />);
+    await act(async () => undefined);
+    expect(field(/^Notar/)).toBeDisabled();
+    expect(field(/^Notar/)).toHaveDisplayValue("Kein Notar verfügbar");
+    expect(screen.getByText(shown)).toHaveClass("field-error-text");
+    expect(screen.queryByText(/Legen Sie welche unter Einstellungen/)).toBeNull();
+    await pasteAndGo();
+    expect(screen.getAllByText(shown).map((element) => element.className)).toEqual(["field-error-text", "error-message"]);
+    expect(screen.queryByText(/Bitte legen Sie zuerst/)).toBeNull();
   });
 });

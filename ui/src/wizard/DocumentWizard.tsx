@@ -32,6 +32,7 @@ import { AuthorizedPersonEditor } from "./AuthorizedPersonEditor";
 import { DocumentSummary } from "./DocumentSummary";
 import { Field, TextArea } from "./fields";
 import { chooseNotary, findNotary } from "./notaries";
+import { newCardKeys } from "./cardKeys";
 import { NotaryChoice } from "./NotaryChoice";
 import { DEFAULT_TEXT_PROFILE, parseSingleParty } from "./partyParser";
 import type { Person } from "./persons";
@@ -63,6 +64,14 @@ const CHOOSE_REPRESENTED = "Bitte wählen Sie den vertretenen Notar aus.";
 const INCOMPLETE_PEOPLE = "Bitte füllen Sie bei jeder bevollmächtigten Person Rolle, Personendaten und Relation vollständig aus.";
 const RELATION_CONFLICT = "Bitte prüfen Sie die Relationen. Ehepartner, Mutter und Vater dürfen jeweils nur einmal vorkommen.";
 const GENERATION_FAILED = "Das Dokument konnte nicht erstellt werden.";
+const SETTINGS_UNREADABLE = "Die Einstellungen konnten nicht gelesen werden, daher steht kein Notar zur Auswahl.";
+
+// What the wizard says when get_settings failed: that the settings could not
+// be read, with the program's own sentence when it gave one.
+export function settingsUnreadableText(failure: unknown): string {
+  const detail = commandErrorText(failure, "");
+  return detail === "" ? SETTINGS_UNREADABLE : `${SETTINGS_UNREADABLE} ${detail}`;
+}
 const LAST_STEP = WIZARD_STEPS.length - 1;
 
 // The notary chosen on opening: the form's own when it names one of the list,
@@ -76,6 +85,12 @@ function withDefaultNotary(form: WizardForm, notaries: readonly Notar[]): Wizard
 export function DocumentWizard({ onExit }: DocumentWizardProps) {
   const [form, setForm] = useState<WizardForm>(initialDocumentForm);
   const [notaries, setNotaries] = useState<Notar[]>([]);
+  // Set when the settings could not be read: then no notary is known, which
+  // is not the same as none being stored.
+  const [settingsFailure, setSettingsFailure] = useState<string | null>(null);
+  // One stable key per person card, so that a card and its fields stay with
+  // their person when another person is removed.
+  const [cardKeys, setCardKeys] = useState<number[]>(() => newCardKeys(1));
   const [textProfile, setTextProfile] = useState(DEFAULT_TEXT_PROFILE);
   const [step, setStep] = useState(0);
   const [parseStatus, setParseStatus] = useState("");
@@ -99,7 +114,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
         setTextProfile(getTextProfile(settings?.integrations?.documentTextProfile).id);
         setForm((current) => withDefaultNotary(current, stored));
       },
-      () => undefined, // Without settings the wizard keeps its defaults.
+      (failure) => setSettingsFailure(settingsUnreadableText(failure)),
     );
   }, []);
 
@@ -148,7 +163,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
   }
 
   function nextFromFirstStep() {
-    if (notaries.length === 0) return setError(NO_NOTARY_STORED);
+    if (notaries.length === 0) return setError(settingsFailure ?? NO_NOTARY_STORED);
     if (form.notar.trim() === "") return setError(CHOOSE_NOTARY);
     if (form.documentTitle.trim() === "") return;
     if (chosenNotary?.isSubstitute && (form.representedNotarId ?? "") === "") return setError(CHOOSE_REPRESENTED);
@@ -166,6 +181,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
     }
     lastParsedText.current = form.sourceText;
     setForm(outcome.form);
+    setCardKeys(newCardKeys(outcome.form.authorizedPeople.length));
     setParseStatus("");
     setStep(1);
   }
@@ -196,10 +212,13 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
   function addPerson() {
     setShowConflicts(false);
     setForm(addAuthorizedPerson);
+    setCardKeys((keys) => [...keys, ...newCardKeys(1)]);
   }
 
   function removePerson(index: number) {
+    if (people.length <= 1) return;
     setShowConflicts(false);
+    setCardKeys((keys) => keys.filter((_, position) => position !== index));
     setForm((current) => removeAuthorizedPerson(current, index));
   }
 
@@ -218,6 +237,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
 
   function reset() {
     setForm(initialDocumentForm());
+    setCardKeys(newCardKeys(1));
     setStep(0);
     setParseStatus("");
     setError("");
@@ -261,6 +281,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
             </Field>
             <NotaryChoice
               notaries={notaries}
+              unavailable={settingsFailure}
               notarId={form.notarId}
               representedNotarId={form.representedNotarId}
               onNotaryChange={(choice) => setForm((current) => ({ ...current, ...choice }))}
@@ -301,7 +322,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
         >
           <div className="authorized-list">
             {people.map((person, index) => (
-              <article className="person-card spacious" key={index}>
+              <article className="person-card spacious" key={cardKeys[index] ?? `card-${index}`}>
                 <div className="person-card-head">
                   <h3>Person {index + 1}</h3>
                   <button
@@ -356,7 +377,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
           </div>
         ) : (
           <>
-            <Button icon={<ArrowLeft size={18} aria-hidden="true" />} disabled={step === 0} onClick={back}>
+            <Button icon={<ArrowLeft size={18} aria-hidden="true" />} disabled={step === 0 || busy} onClick={back}>
               Zurück
             </Button>
             {step < LAST_STEP ? (

@@ -4,6 +4,9 @@ import { chooseNotary, findNotary, notaryCandidates, type NotaryChoiceValue } fr
 
 export interface NotaryChoiceProps {
   notaries: readonly Notar[];
+  // Why no notary is known when the settings could not be read; absent when
+  // they were read.
+  unavailable?: string | null;
   notarId: string | undefined;
   representedNotarId: string | undefined;
   onNotaryChange: (choice: NotaryChoiceValue) => void;
@@ -11,7 +14,17 @@ export interface NotaryChoiceProps {
 }
 
 // The notary of the deed and, for a substitute, the notary represented.
-export function NotaryChoice({ notaries, notarId, representedNotarId, onNotaryChange, onRepresentedChange }: NotaryChoiceProps) {
+export function NotaryChoice({ notaries, unavailable, notarId, representedNotarId, onNotaryChange, onRepresentedChange }: NotaryChoiceProps) {
+  if (notaries.length === 0 && unavailable) {
+    return (
+      <Field label="Notar">
+        <select className="input" disabled value="">
+          <option value="">Kein Notar verfügbar</option>
+        </select>
+        <span className="field-error-text">{unavailable}</span>
+      </Field>
+    );
+  }
   if (notaries.length === 0) {
     return (
       <Field label="Notar" hint="Noch keine Notare hinterlegt. Legen Sie welche unter Einstellungen → Stammdaten → Notare an.">

@@ -2,11 +2,15 @@ import type { AuthorizedPerson } from "../frame/commands";
 import { formatPersonName, formatRelationLabel } from "./relations";
 import type { WizardForm } from "./wizardForm";
 
-// The labels of the ranks. With four or more persons every further rank is
-// "Hilfsweise" as well, so that each position has its option.
+// The deed words a representation order for two or three persons only; for
+// more, the box says so instead of offering ranks the document cannot take.
+export const MAX_RANKED_PEOPLE = 3;
+export const ORDER_NOT_OFFERED =
+  "Eine Vertretungsreihenfolge kann nur für zwei oder drei bevollmächtigte Personen festgelegt werden.";
+
+// The labels of the ranks, one per person.
 export function rankLabels(count: number): string[] {
-  if (count === 3) return ["Primär", "Sekundär", "Tertiär"];
-  return Array.from({ length: Math.max(count, 2) }, (_, position) => (position === 0 ? "Primär" : "Hilfsweise"));
+  return count === 3 ? ["Primär", "Sekundär", "Tertiär"] : ["Primär", "Hilfsweise"];
 }
 
 // Person indices in rank order: by priority, a person without one by its
@@ -32,6 +36,14 @@ export interface RepresentationOrderBoxProps {
 export function RepresentationOrderBox({ form, onSelect }: RepresentationOrderBoxProps) {
   const people = form.authorizedPeople;
   if (people.length < 2) return null;
+  if (people.length > MAX_RANKED_PEOPLE) {
+    return (
+      <div className="summary-box primary-selection-box">
+        <h3>Vertretungsreihenfolge</h3>
+        <p className="field-hint">{ORDER_NOT_OFFERED}</p>
+      </div>
+    );
+  }
   const ranked = people.every((person) => typeof person.priority === "number");
   const order = currentOrder(people);
   const labels = rankLabels(people.length);

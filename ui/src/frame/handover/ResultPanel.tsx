@@ -4,7 +4,8 @@ export interface ResultPanelProps {
   result?: FileResult | FileResult[] | null;
 }
 
-// The files that a command produced.
+// The files that a command produced. The message and the warning wrap, so
+// that every word of them can be read.
 export function ResultPanel({ result }: ResultPanelProps) {
   if (result === undefined || result === null) return null;
   const results = Array.isArray(result) ? result : [result];
@@ -14,7 +15,7 @@ export function ResultPanel({ result }: ResultPanelProps) {
         <div className="result-row" key={entry.filePath}>
           <div>
             <strong>{entry.fileName}</strong>
-            <span>{entry.message}</span>
+            <span className="result-message">{entry.message}</span>
             {entry.warning ? <span className="result-warning">{entry.warning}</span> : null}
           </div>
         </div>

@@ -117,6 +117,8 @@ describe("ResultPanel", () => {
       ["c.pdf", "Gespeichert."],
     ]);
     expect(rows[1].querySelector(".result-warning")?.textContent).toBe("PDF/A-1b konnte nicht erzeugt werden: gs");
+    // The message has a class of its own, which lets it wrap like the warning.
+    expect(rows.map((row) => row.querySelector(".result-message")?.textContent)).toEqual(results.map((result) => result.message));
     expect(container.textContent).not.toContain("/o/");
     expect(container.querySelector("button")).toBeNull();
   });

@@ -7,7 +7,8 @@ import { SettingsHead } from "../SettingsRows";
 export interface NotaryFormProps {
   form: NotarInput;
   editing: boolean;
-  saving: boolean;
+  // A save or a delete runs: both buttons wait for it.
+  busy: boolean;
   onChange: (form: NotarInput) => void;
   onSave: () => void;
   onDelete: () => void;
@@ -31,7 +32,7 @@ function FormField({ label, required = false, className = "", children }: {
 }
 
 // A new or a stored notary: name parts and function.
-export function NotaryForm({ form, editing, saving, onChange, onSave, onDelete }: NotaryFormProps) {
+export function NotaryForm({ form, editing, busy, onChange, onSave, onDelete }: NotaryFormProps) {
   const text = (key: "titel" | "vorname" | "nachname" | "zusatz") => ({
     className: "input",
     type: "text",
@@ -67,11 +68,11 @@ export function NotaryForm({ form, editing, saving, onChange, onSave, onDelete }
           </FormField>
         </div>
         <div className="row-actions settings-form-actions">
-          <Button variant="primary" disabled={saving || form.nachname.trim() === ""} onClick={onSave}>
+          <Button variant="primary" disabled={busy || form.nachname.trim() === ""} onClick={onSave}>
             {editing ? "Änderungen speichern" : "Anlegen"}
           </Button>
           {editing ? (
-            <Button variant="danger" icon={<Trash2 size={18} aria-hidden="true" />} disabled={saving} onClick={onDelete}>
+            <Button variant="danger" icon={<Trash2 size={18} aria-hidden="true" />} disabled={busy} onClick={onDelete}>
               Löschen
             </Button>
           ) : null}

@@ -1,16 +1,19 @@
 import { Plus } from "lucide-react";
 import { formatNotaryName } from "../../frame/commands/notary";
 import type { Notar } from "../../frame/commands/types";
-import { CompactRow, NavRow, SettingsHead } from "../SettingsRows";
+import { CompactRow, NavRow, SettingsHead, UnreadableRow } from "../SettingsRows";
 
 export interface NotaryListProps {
   notaries: readonly Notar[];
+  // The program's sentence when the settings, and with them the notaries,
+  // could not be read.
+  loadFailure?: string | null;
   onAdd: () => void;
   onEdit: (notar: Notar) => void;
 }
 
 // The stored notaries and substitutes, in stored order.
-export function NotaryList({ notaries, onAdd, onEdit }: NotaryListProps) {
+export function NotaryList({ notaries, loadFailure = null, onAdd, onEdit }: NotaryListProps) {
   const title = (
     <div className="settings-title-row">
       <h1>Notare</h1>
@@ -29,7 +32,9 @@ export function NotaryList({ notaries, onAdd, onEdit }: NotaryListProps) {
     <>
       <SettingsHead title={title} subtitle="Zum Bearbeiten einen Notar auswählen" className="settings-mitarbeiter-head" />
       <div className="settings-list">
-        {notaries.length === 0 ? (
+        {notaries.length === 0 && loadFailure !== null ? (
+          <UnreadableRow title="Notare nicht verfügbar" sentence={loadFailure} />
+        ) : notaries.length === 0 ? (
           <CompactRow
             title="Keine Notare vorhanden"
             subtitle="Über das Plus neben der Überschrift einen neuen Notar anlegen."

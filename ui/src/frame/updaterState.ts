@@ -1,5 +1,5 @@
 // The update service's state as App hands it to the settings page and the
-// update overlay.
+// update overlay. It lives in the frame because both features read it.
 
 export type UpdateStatus =
   | "idle"
