@@ -301,6 +301,8 @@ public:
         gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(state_.web_view));
         g_signal_connect(state_.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
 
+        // Ready before the page can send its first command.
+        state_.commands = std::make_unique<CommandWorker>();
         webkit_web_view_load_uri(state_.web_view, page_address(config.page).c_str());
         if (config.visible) {
             gtk_widget_show_all(state_.window);
@@ -310,7 +312,6 @@ public:
         if (state_.setup) {
             if (auto setup = state_.setup(*state_.app); !setup) return std::move(setup).take_error();
         }
-        state_.commands = std::make_unique<CommandWorker>();
         // A request to end the program (kill, log-out, Ctrl+C) ends it as
         // closing the window does, so that its children and work files go.
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {

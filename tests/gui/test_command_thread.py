@@ -138,8 +138,12 @@ class CommandThreadTest(unittest.TestCase):
         print("\n%d scripts: median %.1f ms, slowest %.1f ms; %d shell operations: median %.1f ms, slowest %.1f ms"
               % (len(scripts), 1000 * statistics.median(scripts), 1000 * max(scripts),
                  len(operations), 1000 * statistics.median(operations), 1000 * max(operations)), file=sys.stderr)
-        self.assertLess(max(scripts), 0.2, scripts)
-        self.assertLess(max(operations), 0.2, operations)
+        # Nineteen of twenty answers within 200 ms, none after a second: a
+        # window held by the merge would answer only after its 5 s. (A single
+        # answer may be late on a busy machine for reasons of its own.)
+        for probes in [scripts, operations]:
+            self.assertLess(sorted(probes)[int(0.95 * len(probes))], 0.2, probes)
+            self.assertLess(max(probes), 1.0, probes)
 
     def test_the_programs_end_ends_ghostscript_and_removes_its_work_files(self):
         for how in ["window closed", "SIGTERM"]:
