@@ -11,9 +11,9 @@
 namespace kavelo {
 
 // One minute, plus two seconds for every page and two seconds for every
-// whole MiB of the file. A 500-page scan of 372 MB took Ghostscript 240 s on
-// a busy machine and is allowed about 30 minutes; a one-page file of a few
-// kilobytes 62 seconds.
+// whole MiB of the file. A 500-page scan of 372 MB took Ghostscript 240 to
+// 303 s on a busy machine and is allowed about 30 minutes; a one-page file
+// of a few kilobytes 62 seconds.
 std::chrono::seconds pdfa_time_limit(std::uint64_t pages, std::uint64_t bytes);
 
 // The limit for the file at path; a file whose pages cannot be counted
