@@ -4,6 +4,7 @@
 
 #include "lib/utf8.hpp"
 #include "pdf/page_count.hpp"
+#include "pdf/pdfa_time_limit.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
 #include "platform/env.hpp"
@@ -19,10 +20,6 @@ namespace fs = std::filesystem;
 namespace kavelo {
 
 namespace {
-
-// How long Ghostscript may take for one conversion: enough for a document of
-// a thousand pages on a slow office computer.
-constexpr std::chrono::minutes conversion_time_limit{15};
 
 // Removes a folder with its content when it goes out of scope; failures are
 // ignored.
@@ -249,6 +246,7 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
 
     fs::remove(temporary_output, error);  // failure ignored
 
+    const std::chrono::seconds conversion_time_limit = pdfa_time_limit(input);
     FileRemoval output_removal;
     output_removal.arm(temporary_output);
     auto run = platform::run_process({program->string(),
@@ -260,7 +258,7 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
 
     if (run->timed_out) {
         return fail("PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach " +
-                    std::to_string(conversion_time_limit.count()) + " Minuten noch nicht fertig war.");
+                    time_limit_text(conversion_time_limit) + " noch nicht fertig war.");
     }
     if (!run->succeeded()) return fail("PDF/A-1b-Konvertierung fehlgeschlagen: " + ghostscript_words(*run));
 

@@ -42,6 +42,11 @@ struct ProcessOutput {
 // the OS error text when the program could not be started at all.
 Result<ProcessOutput> run_process(const ProcessRequest& request);
 
+// For the end of the program: ends the process group of every child that
+// still runs (their callers then see them ended by a signal) and refuses to
+// start further ones.
+void end_child_processes();
+
 // The file that a bare program name stands for on the search path, or the
 // path itself when it names a folder part. None when nothing is found.
 std::optional<std::string> resolve_program(const std::string& program);

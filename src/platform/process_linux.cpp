@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <map>
 
 #include "platform/os_error.hpp"
+#include "platform/process_spawn_linux.hpp"
 
 extern char** environ;
 
@@ -143,12 +143,6 @@ Result<ProcessOutput> run_process(const ProcessRequest& request) {
     if (::pipe2(err_pipe, O_CLOEXEC) != 0) return fail(last_os_error_text());
     Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err_write.get(), STDERR_FILENO);
-
     std::vector<std::string> argument_texts;
     argument_texts.push_back(request.program);
     argument_texts.insert(argument_texts.end(), request.arguments.begin(), request.arguments.end());
@@ -161,22 +155,15 @@ Result<ProcessOutput> run_process(const ProcessRequest& request) {
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    // A process group of its own, so that a time-out ends the children
-    // that the program started too.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-
     const auto limit = effective_limit(request);
     std::optional<Clock::time_point> deadline;
     if (limit) deadline = Clock::now() + *limit;
 
-    pid_t pid = 0;
-    const int spawn_error = ::posix_spawn(&pid, executable->c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawn_error != 0) return fail(os_error_text(spawn_error));
+    // A process group of its own, so that a time-out ends the children
+    // that the program started too; the child dies with the program.
+    auto spawned = spawn_child(*executable, argv.data(), envp.data(), out_write.get(), err_write.get());
+    if (!spawned) return std::move(spawned).take_error();
+    const pid_t pid = *spawned;
 
     out_write.reset();
     err_write.reset();
@@ -207,6 +194,7 @@ Result<ProcessOutput> run_process(const ProcessRequest& request) {
         }
         ::usleep(10000);
     }
+    child_finished(pid);
     if (WIFEXITED(status)) output.exit_code = WEXITSTATUS(status);
     return output;
 }

@@ -5,16 +5,7 @@
 
 namespace kavelo::shell {
 
-void GtkAppHandle::request_restart() {
-    restart_requested = true;
-    // Leave the loop once the current command has been answered.
-    g_idle_add(
-        [](gpointer) -> gboolean {
-            gtk_main_quit();
-            return G_SOURCE_REMOVE;
-        },
-        nullptr);
-}
+void GtkAppHandle::request_restart() { restart_requested = true; }
 
 PendingReply::PendingReply(WebKitScriptMessageReply* reply, JSCValue* message)
     : reply_(webkit_script_message_reply_ref(reply)), message_(JSC_VALUE(g_object_ref(message))) {}

@@ -17,6 +17,7 @@
 
 #include "lib/app_context.hpp"
 #include "lib/platform_app_handle.hpp"
+#include "shell/command_worker.hpp"
 #include "shell/event_hub.hpp"
 #include "shell/resource_table.hpp"
 #include "shell/shell.hpp"
@@ -30,8 +31,10 @@ namespace kavelo::shell {
 class GtkAppHandle final : public PlatformAppHandle {
 public:
     explicit GtkAppHandle(const AppContext& context) : PlatformAppHandle(context) {}
+    // Marks the restart; the shell leaves its loop once the command that
+    // asked for it has been answered.
     void request_restart() override;
-    bool restart_requested = false;
+    std::atomic<bool> restart_requested{false};
 };
 
 // The answer to one request of the page; sent once, on the main thread.
@@ -82,6 +85,8 @@ struct ShellState {
     ResourceTable resources;
     std::shared_ptr<MainThreadQueue> main_queue = std::make_shared<MainThreadQueue>();
     std::unique_ptr<updater::UpdaterService> updater;
+    // The program's own commands, one at a time beside the main thread.
+    std::unique_ptr<CommandWorker> commands;
     // Worker threads of the shell's operations; finished ones are joined
     // when the next starts, the rest when the shell ends.
     struct Worker {

@@ -5,13 +5,12 @@
 #include <optional>
 
 #include "shell/gtk_shell_state.hpp"
+#include "updater/check_timeout.hpp"
 #include "updater/updater_service.hpp"
 
 namespace kavelo::shell {
 
 namespace {
-
-constexpr std::chrono::milliseconds default_check_timeout{15000};
 
 // An offered update, as the page holds it by its handle.
 struct HeldUpdate {
@@ -47,10 +46,11 @@ void start_worker(ShellState& state, std::function<void()> work) {
 }  // namespace
 
 void check_for_update(ShellState& state, const json::Value& arguments, Reply reply) {
-    std::chrono::milliseconds timeout = default_check_timeout;
-    if (arguments.is_object() && arguments.contains("timeout") && arguments["timeout"].is_number_unsigned()) {
-        timeout = std::chrono::milliseconds(arguments["timeout"].get<std::uint64_t>());
+    std::optional<double> requested;
+    if (arguments.is_object() && arguments.contains("timeout") && arguments["timeout"].is_number()) {
+        requested = arguments["timeout"].get<double>();
     }
+    const std::chrono::milliseconds timeout = updater::check_timeout(requested);
     auto queue = state.main_queue;
     const updater::UpdaterService* service = state.updater.get();
     ShellState* shell = &state;

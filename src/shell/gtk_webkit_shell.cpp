@@ -1,14 +1,17 @@
 // The desktop shell on GTK 3 and WebKitGTK 4.1.
 #include <gtk/gtk.h>
+#include <glib-unix.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/folders.hpp"
+#include "platform/process.hpp"
 #include "shell/bridge_script.hpp"
 #include "shell/gtk_shell_state.hpp"
 #include "shell/page_origin.hpp"
@@ -90,8 +93,28 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     return TRUE;
 }
 
-// One request of the page: the program's own commands run on the main thread
-// to their end; shell operations answer when they are done. Every request is
+// Runs one of the program's own commands on the command thread and sends
+// its answer from the main thread. The reply is handed back with the answer,
+// so that it is only ever touched there.
+void run_program_command(ShellState& state, std::string name, json::Value arguments, Reply reply) {
+    ShellState* shell = &state;
+    state.commands->post([shell, name = std::move(name), arguments = std::move(arguments),
+                          reply = std::move(reply)]() mutable {
+        std::optional<Answer> answer;
+        const bool handled =
+            shell->handler(name, arguments, *shell->app, [&](Answer given) { answer = std::move(given); });
+        if (!handled) answer = Answer::rejection(unknown_command_text(name));
+        shell->main_queue->post([shell, reply = std::move(reply), answer = std::move(answer)] {
+            if (answer) reply->send(*answer);
+            // restart_app: the loop ends once its answer is sent.
+            if (shell->app->restart_requested) gtk_main_quit();
+        });
+    });
+}
+
+// One request of the page: the program's own commands run one at a time on
+// the command thread, in the order they arrive, and are answered in that
+// order; shell operations answer when they are done. Every request is
 // checked first by its name, the window and the page's origin.
 gboolean on_command_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* raw_reply,
                             gpointer user_data) {
@@ -119,8 +142,7 @@ gboolean on_command_message(WebKitUserContentManager*, JSCValue* message, WebKit
         run_shell_operation(*state, name, arguments, reply);
         return TRUE;
     }
-    const bool handled = state->handler(name, arguments, *state->app, [&](Answer answer) { reply->send(answer); });
-    if (!handled) reply->reject(unknown_command_text(name));
+    run_program_command(*state, name, arguments, std::move(reply));
     return TRUE;
 }
 
@@ -279,6 +301,8 @@ public:
         gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(state_.web_view));
         g_signal_connect(state_.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
 
+        // Ready before the page can send its first command.
+        state_.commands = std::make_unique<CommandWorker>();
         webkit_web_view_load_uri(state_.web_view, page_address(config.page).c_str());
         if (config.visible) {
             gtk_widget_show_all(state_.window);
@@ -288,7 +312,19 @@ public:
         if (state_.setup) {
             if (auto setup = state_.setup(*state_.app); !setup) return std::move(setup).take_error();
         }
+        // A request to end the program (kill, log-out, Ctrl+C) ends it as
+        // closing the window does, so that its children and work files go.
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            g_unix_signal_add(signal, +[](gpointer) -> gboolean {
+                gtk_main_quit();
+                return G_SOURCE_REMOVE;
+            }, nullptr);
+        }
         gtk_main();
+        // The running command's child ends; the command cleans up after it
+        // and returns, and no further command runs.
+        platform::end_child_processes();
+        state_.commands->stop();
         stop_updater(state_);
 
         // On a restart the window is left as it is: the new process replaces

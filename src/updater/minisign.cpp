@@ -69,7 +69,7 @@ bool ed25519_valid(std::string_view signature, std::string_view message, const P
 
 }  // namespace
 
-Status verify_minisign(std::string_view data, std::string_view signature_text, std::string_view public_key_text) {
+Result<std::string> verify_minisign(std::string_view data, std::string_view signature_text, std::string_view public_key_text) {
     if (sodium_init() < 0) return fail("Die Signaturprüfung ist nicht verfügbar.");
     auto key = read_public_key(public_key_text);
     if (!key) return std::move(key).take_error();
@@ -108,11 +108,11 @@ Status verify_minisign(std::string_view data, std::string_view signature_text, s
         return fail("Die Signatur des Updates ist ungültig: Das Paket wurde verändert oder falsch signiert.");
     }
     // The global signature covers the signature and the trusted comment.
-    const std::string signed_comment = std::string(ed_signature) + std::string(lines[2].substr(trusted_prefix.size()));
-    if (!ed25519_valid(*global, signed_comment, *key)) {
+    std::string trusted_comment(lines[2].substr(trusted_prefix.size()));
+    if (!ed25519_valid(*global, std::string(ed_signature) + trusted_comment, *key)) {
         return fail("Die Signatur des Updates ist ungültig: Der signierte Kommentar wurde verändert.");
     }
-    return {};
+    return trusted_comment;
 }
 
 }  // namespace kavelo::updater

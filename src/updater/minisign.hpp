@@ -2,6 +2,7 @@
 // the public key of the build.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "lib/result.hpp"
@@ -10,8 +11,9 @@ namespace kavelo::updater {
 
 // Checks that signature_text (the base64 form of a .minisig file) was made
 // over data by the key of public_key_text (the base64 form of a minisign
-// public-key file), and that its trusted comment is the signed one. The
-// error is a German sentence.
-Status verify_minisign(std::string_view data, std::string_view signature_text, std::string_view public_key_text);
+// public-key file), and that its trusted comment is the signed one. Answers
+// that trusted comment (without "trusted comment: "); the error is a German
+// sentence.
+Result<std::string> verify_minisign(std::string_view data, std::string_view signature_text, std::string_view public_key_text);
 
 }  // namespace kavelo::updater

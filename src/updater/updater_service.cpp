@@ -1,6 +1,7 @@
 #include "updater/updater_service.hpp"
 
 #include "updater/minisign.hpp"
+#include "updater/signed_version.hpp"
 
 namespace kavelo::updater {
 
@@ -28,8 +29,11 @@ Result<std::string> UpdaterService::download(const UpdateOffer& offer, const Dow
     if (config_.public_key.empty()) return fail("Für Updates ist kein öffentlicher Schlüssel eingerichtet.");
     auto package = download_package(offer.url, offer.size, transfer_settings(), events);
     if (!package) return package;
-    if (auto verified = verify_minisign(*package, offer.signature, config_.public_key); !verified) {
-        return std::move(verified).take_error();
+    auto trusted_comment = verify_minisign(*package, offer.signature, config_.public_key);
+    if (!trusted_comment) return std::move(trusted_comment).take_error();
+    // The manifest's version is not signed: the signature must name it.
+    if (auto bound = check_signed_version(*trusted_comment, offer.version, current_); !bound) {
+        return std::move(bound).take_error();
     }
     return package;
 }

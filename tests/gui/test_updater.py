@@ -57,7 +57,7 @@ class UpdaterTest(unittest.TestCase):
         """Serves a manifest that offers the package."""
         body = self.package if package is None else package
         if signature is None:
-            signature = self.key.sign(self.package_path)
+            signature = self.key.sign(self.package_path, version=version)
         self.server.routes["/pkg/kavelo.tar"] = {"body": body, "mode": route_mode}
         manifest = {
             "version": version,
@@ -148,6 +148,8 @@ class UpdaterTest(unittest.TestCase):
 
     def test_bad_signatures_are_refused_and_leave_nothing_behind(self):
         good = self.key.sign(self.package_path)
+        # A correctly signed older installer, offered under a higher number.
+        older = self.key.sign(self.package_path, version="2.1.5")
         lines = good.split("\n")
         edited_comment = "\n".join(lines[:2] + [lines[2] + " (bearbeitet)"] + lines[3:])
         tampered = bytearray(self.package)
@@ -160,9 +162,21 @@ class UpdaterTest(unittest.TestCase):
             ("edited trusted comment", dict(signature=edited_comment),
              "Die Signatur des Updates ist ungültig: Der signierte Kommentar wurde verändert."),
             ("not a signature", dict(signature="kein minisign"), "Die Signatur des Updates ist unlesbar."),
+            ("older installer as 2.2.0", dict(signature=older),
+             "Das Update ist für Version 2.1.5 signiert, angeboten wurde aber Version 2.2.0; das Update wurde "
+             "verworfen."),
+            ("older installer as 2.1.5 is not offered", dict(version="2.1.5", signature=older), None),
+            ("signature without version", dict(signature=self.key.sign(self.package_path, comment="Kavelo 2.2.0")),
+             "Die Signatur des Updates nennt keine Version; das Update wurde verworfen."),
+            ("two versions signed", dict(signature=self.key.sign(self.package_path,
+                                                                 comment="version:2.2.0 version:2.1.5")),
+             "Die Signatur des Updates nennt mehr als eine Version; das Update wurde verworfen."),
         ]
         for name, offer, message in cases:
             self.offer(**offer)
+            if message is None:
+                self.assertEqual(self.check(), (True, None), name)
+                continue
             update = self.checked_offer()
             ok, text, events = self.download(update["rid"])
             self.assertEqual((ok, text), (False, message), name)
@@ -213,6 +227,12 @@ class UpdaterTest(unittest.TestCase):
         self.assertEqual(self.check(timeout=1000),
                          (False, "Zeitüberschreitung beim Laden: Das Update-Manifest."))
         self.assertLess(time.monotonic() - started, 5)
+        # No time-out from the page switches the limit off: at least 1 s.
+        for timeout in [0, -5, 0.5]:
+            started = time.monotonic()
+            self.assertEqual(self.check(timeout=timeout),
+                             (False, "Zeitüberschreitung beim Laden: Das Update-Manifest."), timeout)
+            self.assertLess(time.monotonic() - started, 5, timeout)
         del self.server.routes["/updater/latest.json"]
         ok, text = self.check()
         self.assertEqual((ok, text), (False, "Das Update-Manifest konnte nicht geladen werden: Der Server antwortete "

@@ -46,8 +46,11 @@ class SigningKey:
         with open(self.public, "rb") as key:
             self.public_text = base64.b64encode(key.read()).decode()
 
-    def sign(self, path, legacy=False, comment="Kavelo-Testpaket"):
-        """The .minisig file's text for the file at path."""
+    def sign(self, path, version="2.2.0", legacy=False, comment=None):
+        """The .minisig file's text for the file at path; its trusted comment
+        names the version ("version:X.Y.Z") unless a comment is given."""
+        if comment is None:
+            comment = "version:%s file:%s" % (version, os.path.basename(path))
         args = ["minisign", "-S", "-s", self.secret, "-m", path, "-t", comment, "-x", path + ".minisig"]
         if legacy:
             args.insert(2, "-l")

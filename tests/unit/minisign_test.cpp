@@ -57,9 +57,12 @@ protected:
 
 }  // namespace
 
-TEST_F(MinisignTest, PrehashedAndLegacySignaturesOfTheKey) {
-    EXPECT_TRUE(updater::verify_minisign(package, base64(sign("right")), key));
-    EXPECT_TRUE(updater::verify_minisign(package, base64(sign("right", "-l")), key));
+TEST_F(MinisignTest, PrehashedAndLegacySignaturesOfTheKeyAnswerTheirTrustedComment) {
+    for (const char* options : {"", "-l"}) {
+        const auto verified = updater::verify_minisign(package, base64(sign("right", options)), key);
+        ASSERT_TRUE(verified) << options << verified.error().message;
+        EXPECT_EQ(*verified, "Kavelo 2.2.0") << options;
+    }
 }
 
 TEST_F(MinisignTest, RefusalsNameWhatIsWrong) {
@@ -96,7 +99,7 @@ TEST_F(MinisignTest, RefusalsNameWhatIsWrong) {
          "Der öffentliche Schlüssel für Updates ist ungültig."},
     };
     for (const auto& c : cases) {
-        const Status verdict = updater::verify_minisign(c.data, c.signature, c.key);
+        const auto verdict = updater::verify_minisign(c.data, c.signature, c.key);
         ASSERT_FALSE(verdict) << c.name;
         EXPECT_EQ(verdict.error().message, c.message) << c.name;
     }

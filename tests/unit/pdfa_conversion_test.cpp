@@ -365,7 +365,7 @@ TEST_F(PdfaConversion, AHungGhostscriptIsEndedAtTheTimeLimit) {
     auto converted = convert_to_pdfa(target);
     ASSERT_FALSE(converted);
     EXPECT_EQ(converted.error().message,
-              "PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach 15 Minuten noch nicht fertig war.");
+              "PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach 62 Sekunden noch nicht fertig war.");
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     EXPECT_EQ(read_text(target), before);
     expect_nothing_left(target);
