@@ -1,0 +1,67 @@
+#include "pdf/pdfa_input_preparation.hpp"
+
+#include <exception>
+#include <memory>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "pdf/pdf_source.hpp"
+#include "pdf/winansi_glyph_mend.hpp"
+#include "platform/file_io.hpp"
+#include "platform/folders.hpp"
+
+namespace kavelo {
+
+namespace {
+
+// At most this many places are named in the answer; the rest are counted.
+constexpr std::size_t named_places = 3;
+
+std::string unmended_sentence(const std::vector<std::string>& unmended) {
+    std::string places;
+    for (std::size_t i = 0; i < unmended.size() && i < named_places; ++i) {
+        if (i > 0) places += "; ";
+        places += unmended[i];
+    }
+    if (unmended.size() > named_places) {
+        places += " und " + std::to_string(unmended.size() - named_places) + " weitere Stellen";
+    }
+    return "Geschützte Leerzeichen oder weiche Trennstriche in nicht eingebetteten Schriften lassen sich nicht "
+           "gültig einbetten (" +
+           places + ").";
+}
+
+}  // namespace
+
+Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared) {
+    const std::string reading = "PDF/A-1b-Konvertierung konnte die Eingabedatei nicht lesen: ";
+    auto bytes = platform::read_whole_file(source);
+    if (!bytes) return fail(reading + bytes.error().message);
+    auto document = pdf::open_document(*bytes, platform::path_text(source));
+    if (!document) return fail(reading + document.error().message);
+    std::shared_ptr<Buffer> written;
+    try {
+        QPDF& pdf = **document;
+        QPDFPageDocumentHelper(pdf).removeUnreferencedResources();
+        const pdf::GlyphMendReport report = pdf::mend_unembedded_winansi_codes(pdf);
+        if (!report.unmended.empty()) return fail(unmended_sentence(report.unmended));
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        // Ghostscript reads the copy without a password.
+        writer.setPreserveEncryption(false);
+        writer.write();
+        written = writer.getBufferSharedPointer();
+    } catch (const std::exception& error) {
+        return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht vorbereiten: " + std::string(error.what()));
+    }
+    const std::string_view copy(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
+    if (auto saved = platform::write_whole_file(prepared, copy); !saved) {
+        return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht vorbereiten: " + saved.error().message);
+    }
+    return {};
+}
+
+}  // namespace kavelo
