@@ -45,7 +45,12 @@ Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesy
     std::shared_ptr<Buffer> written;
     try {
         QPDF& pdf = **document;
-        QPDFPageDocumentHelper(pdf).removeUnreferencedResources();
+        QPDFPageDocumentHelper pages(pdf);
+        // Ghostscript also judges the resources that a page tree node holds
+        // for its pages: each page gets its own copy of what it inherits,
+        // and the nodes keep none.
+        pages.pushInheritedAttributesToPage();
+        pages.removeUnreferencedResources();
         const pdf::GlyphMendReport report = pdf::mend_unembedded_winansi_codes(pdf);
         if (!report.unmended.empty()) return fail(unmended_sentence(report.unmended));
         QPDFWriter writer(pdf);

@@ -1,8 +1,8 @@
 // The copy of a PDF that Ghostscript converts to PDF/A-1b. Ghostscript draws
-// a page as one picture when its resources hold anything transparent, even
-// what the page does not draw; in the copy every page holds only the
-// resources its content uses, so only pages that draw transparency become
-// pictures. The copy also writes the no-break space and the soft hyphen of
+// a page as one picture when its resources (its own or those of the page
+// tree nodes above it) hold anything transparent, even what the page does not
+// draw; in the copy every page holds only the resources its content uses and
+// the nodes hold none, so only pages that draw transparency become pictures. The copy also writes the no-break space and the soft hyphen of
 // fonts that the PDF does not embed as the space and hyphen they are drawn
 // with (pdf/winansi_glyph_mend.hpp).
 #pragma once

@@ -34,7 +34,8 @@ ps_pdf "$in/anlage.pdf" "Anlage zum Schreiben"
 expect_eq "pages of the letter" "3" "$(page_count "$in/brief.pdf")"
 expect_eq "images of the letter" "1 image 1 smask " \
     "$(pdfimages -list "$in/brief.pdf" | awk 'NR > 2 { printf "%s %s ", $1, $3 }')"
-expect_eq "one resource dictionary for the three pages" "3 1" \
+# (the three pages and the page tree root name the same dictionary)
+expect_eq "one resource dictionary for the three pages and their root" "4 1" \
     "$(qpdf --qdf --object-streams=disable "$in/brief.pdf" - | grep -a '^  /Resources [0-9]* 0 R$' |
         awk '{ seen[$2] = 1; n++ } END { printf "%d %d", n, length(seen) }')"
 expect_eq "images of the cairo letter" "1 image 1 smask " \
@@ -55,7 +56,7 @@ picture_of_page_one() {
 # arguments after qpdf's command line removed unused page resources.
 reference_size() {
     local prepared=$work/tmp/reference-in.pdf result=$work/tmp/reference-out.pdf profile
-    profile=$(find /usr/share/ghostscript -iname default_rgb.icc | head -n 1)
+    profile=$(find -L /usr/share/ghostscript -iname default_rgb.icc | head -n 1)
     qpdf --remove-unreferenced-resources=yes "$1" --pages . -- "$prepared"
     sed "s|@ICC@|$profile|" >"$work/tmp/def.ps" <<'PS'
 %!
@@ -101,6 +102,7 @@ check_result() {
     local size reference
     size=$(stat -c %s "$result")
     reference=$(reference_size "$plain")
+    echo "$name: $size bytes, reference $reference bytes"
     checks=$((checks + 1))
     if [ $((size * 2)) -gt $((reference * 3)) ]; then
         failures=$((failures + 1))
