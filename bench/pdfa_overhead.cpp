@@ -147,7 +147,13 @@ int main(int argc, char** argv) {
         inputs.push_back({std::to_string(pages) + (pages == 1 ? " page" : " pages"), file});
     }
     const fs::path letter = folder / "brief-logo.pdf";
-    const fs::path fixtures = fs::path(__FILE__).parent_path().parent_path() / "tests" / "tools" / "pdfa-fixtures";
+    // KAVELO_TEST_TOOLS_DIR names tests/tools when the compiler was given a
+    // relative source path (as with ccache's base_dir).
+    const char* tools = std::getenv("KAVELO_TEST_TOOLS_DIR");
+    const fs::path fixtures = (tools != nullptr && *tools != '\0'
+                                   ? fs::path(tools)
+                                   : fs::path(__FILE__).parent_path().parent_path() / "tests" / "tools") /
+                              "pdfa-fixtures";
     auto made = kavelo::platform::run_process({fixtures.string(), {"brief-logo", letter.string()}, {}});
     if (made && made->succeeded()) {
         inputs.push_back({"letter+logo", letter});

@@ -55,6 +55,9 @@ Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesy
         if (!report.unmended.empty()) return fail(unmended_sentence(report.unmended));
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
+        // Streams stay as they are: Ghostscript reads uncompressed content
+        // faster, and nothing is decoded and compressed again.
+        writer.setStreamDataMode(qpdf_s_preserve);
         // Ghostscript reads the copy without a password.
         writer.setPreserveEncryption(false);
         writer.write();

@@ -41,6 +41,23 @@ expect_eq "one resource dictionary for the three pages and their root" "4 1" \
 expect_eq "images of the cairo letter" "1 image 1 smask " \
     "$(pdfimages -list "$in/cairo.pdf" | awk 'NR > 2 { printf "%s %s ", $1, $3 }')"
 
+# The copy that Ghostscript is handed looks like the file itself: a stand-in
+# Ghostscript keeps it (its last argument) and fails, so the merged file stays
+# plain beside it.
+printf '#!/bin/bash\n[ "$1" = --version ] && { echo 10.00.0; exit 0; }\ncp "${@: -1}" "%s"\nexit 1\n' \
+    "$work/tmp/prepared.pdf" >"$work/gs-keep"
+chmod +x "$work/gs-keep"
+for letter in brief cairo; do
+    rm -f "$work/tmp/prepared.pdf"
+    out=$(KAVELO_GHOSTSCRIPT="$work/gs-keep" "$KAVELO_INVOKE" merge_pdfs \
+        "{\"paths\":[\"$in/$letter.pdf\",\"$in/anlage.pdf\"],\"outputPath\":\"$work/tmp/$letter-handed.pdf\"}")
+    expect_eq "$letter: stand-in run" "PDFs wurden zusammengeführt und als normales PDF gespeichert." \
+        "$(json_field "$out" message)"
+    expect_eq "$letter: the prepared copy looks like the merged file" \
+        "$(pdftoppm -r 60 -gray "$work/tmp/$letter-handed.pdf" | md5sum)" \
+        "$(pdftoppm -r 60 -gray "$work/tmp/prepared.pdf" | md5sum)"
+done
+
 # page_text PDF PAGE: the non-empty lines of one page's text.
 page_text() { pdftotext -q -f "$2" -l "$2" "$1" - | grep -v '^[[:space:]]*$' | tr -d '\f' || true; }
 
