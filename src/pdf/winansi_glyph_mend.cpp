@@ -224,20 +224,7 @@ public:
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document_).getAllPages()) {
             ++number;
             const std::string place = "Seite " + std::to_string(number);
-            if (!page.getObjectHandle().hasKey("/Contents")) continue;
-            QPDFObjectHandle resources = page.getAttribute("/Resources", false);
-            Pl_String output("mended page", nullptr, buffer_);
-            buffer_.clear();
-            CodeFilter filter(*this, resources, TextState{}, place);
-            try {
-                page.filterContents(&filter, &output);
-            } catch (const std::exception&) {
-                unreadable(resources, place);
-                continue;
-            }
-            if (filter.changed()) {
-                page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&document_, buffer_));
-            }
+            if (page.getObjectHandle().hasKey("/Contents")) mend_page(page, place);
             QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
             if (!annotations.isArray()) continue;
             for (QPDFObjectHandle annotation : annotations.aitems()) {
@@ -255,6 +242,22 @@ public:
             }
         }
         return std::move(report_);
+    }
+
+    void mend_page(QPDFPageObjectHelper& page, const std::string& place) {
+        QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+        std::string buffer;
+        Pl_String output("mended page", nullptr, buffer);
+        CodeFilter filter(*this, resources, TextState{}, place);
+        try {
+            page.filterContents(&filter, &output);
+        } catch (const std::exception&) {
+            unreadable(resources, place);
+            return;
+        }
+        if (filter.changed()) {
+            page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&document_, buffer));
+        }
     }
 
     // A form XObject, once, with the text state it is first drawn in and the
@@ -301,7 +304,6 @@ private:
     }
 
     QPDF& document_;
-    std::string buffer_;
     std::set<std::uint64_t> visited_;
     std::set<std::string> reported_;
     GlyphMendReport report_;
