@@ -34,6 +34,42 @@ std::string unmended_sentence(const std::vector<std::string>& unmended) {
            places + ").";
 }
 
+// Whether a dictionary, or one held directly inside it, asks for
+// transparency: a soft mask, a constant alpha other than 1, a blend mode
+// other than Normal, a transparency group.
+bool asks_for_transparency(QPDFObjectHandle object, int depth) {
+    constexpr int deepest = 32;
+    if (depth > deepest) return true;  // too deep to judge: assume it does
+    if (object.isStream()) object = object.getDict();
+    if (object.isArray()) {
+        for (QPDFObjectHandle item : object.aitems()) {
+            if (!item.isIndirect() && asks_for_transparency(item, depth + 1)) return true;
+        }
+        return false;
+    }
+    if (!object.isDictionary()) return false;
+    for (auto [key, value] : object.ditems()) {
+        if (key == "/SMask" && !value.isNameAndEquals("/None")) return true;
+        if (key == "/SMaskInData" && !(value.isInteger() && value.getIntValue() == 0)) return true;
+        if ((key == "/CA" || key == "/ca") && !(value.isNumber() && value.getNumericValue() == 1.0)) return true;
+        if (key == "/BM" && !value.isNameAndEquals("/Normal") && !value.isNameAndEquals("/Compatible")) return true;
+        if (key == "/Group" && value.isDictionary() && value.getKey("/S").isNameAndEquals("/Transparency")) {
+            return true;
+        }
+        if (!value.isIndirect() && asks_for_transparency(value, depth + 1)) return true;
+    }
+    return false;
+}
+
+// Whether any object of the document asks for transparency; when none does,
+// no page becomes a picture, whatever resources it holds.
+bool uses_transparency(QPDF& pdf) {
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (asks_for_transparency(object, 0)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared) {
@@ -45,12 +81,14 @@ Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesy
     std::shared_ptr<Buffer> written;
     try {
         QPDF& pdf = **document;
-        QPDFPageDocumentHelper pages(pdf);
-        // Ghostscript also judges the resources that a page tree node holds
-        // for its pages: each page gets its own copy of what it inherits,
-        // and the nodes keep none.
-        pages.pushInheritedAttributesToPage();
-        pages.removeUnreferencedResources();
+        if (uses_transparency(pdf)) {
+            QPDFPageDocumentHelper pages(pdf);
+            // Ghostscript also judges the resources that a page tree node
+            // holds for its pages: each page gets its own copy of what it
+            // inherits, and the nodes keep none.
+            pages.pushInheritedAttributesToPage();
+            pages.removeUnreferencedResources();
+        }
         const pdf::GlyphMendReport report = pdf::mend_unembedded_winansi_codes(pdf);
         if (!report.unmended.empty()) return fail(unmended_sentence(report.unmended));
         QPDFWriter writer(pdf);

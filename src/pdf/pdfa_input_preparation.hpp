@@ -2,7 +2,8 @@
 // a page as one picture when its resources (its own or those of the page
 // tree nodes above it) hold anything transparent, even what the page does not
 // draw; in the copy every page holds only the resources its content uses and
-// the nodes hold none, so only pages that draw transparency become pictures. The copy also writes the no-break space and the soft hyphen of
+// the nodes hold none, so only pages that draw transparency become pictures
+// (a document in which nothing asks for transparency is left as it is). The copy also writes the no-break space and the soft hyphen of
 // fonts that the PDF does not embed as the space and hyphen they are drawn
 // with (pdf/winansi_glyph_mend.hpp).
 #pragma once
