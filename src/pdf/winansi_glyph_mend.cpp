@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <set>
+#include <string_view>
 #include <utility>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -153,6 +156,47 @@ std::string number_text(double value) {
 
 std::string string_text(const std::string& bytes) { return QPDFObjectHandle::newString(bytes).unparse(); }
 
+// Whether content can show the codes 160 or 173 at all: as bytes, as octal
+// escapes of a literal string, or in a hexadecimal string. Inline image data
+// may hold the bytes too; such content is then read in full.
+bool may_hold_codes(std::string_view content) {
+    const auto is_code = [](unsigned value) { return value == no_break_space || value == soft_hyphen; };
+    const auto hex_value = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (is_code(static_cast<unsigned char>(c))) return true;
+        if (c == '\\' && content.compare(i + 1, 3, "240") == 0) return true;
+        if (c == '\\' && content.compare(i + 1, 3, "255") == 0) return true;
+        if (c != '<') continue;
+        if (i + 1 < content.size() && content[i + 1] == '<') {
+            ++i;
+            continue;
+        }
+        int high = -1;
+        for (++i; i < content.size() && content[i] != '>'; ++i) {
+            const int digit = hex_value(content[i]);
+            if (digit < 0) continue;  // white space
+            if (high < 0) {
+                high = digit;
+            } else {
+                if (is_code(static_cast<unsigned>(high * 16 + digit))) return true;
+                high = -1;
+            }
+        }
+    }
+    return false;
+}
+
+bool stream_may_hold_codes(QPDFObjectHandle stream) {
+    const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+    return may_hold_codes(std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+}
+
 class Mender;
 
 // Rewrites one content stream (a page's or a form XObject's).
@@ -246,6 +290,11 @@ public:
 
     void mend_page(QPDFPageObjectHelper& page, const std::string& place) {
         QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+        try {
+            if (!page_may_hold_codes(page, resources)) return;
+        } catch (const std::exception&) {
+            // Unreadable data: the filter below meets it again.
+        }
         std::string buffer;
         Pl_String output("mended page", nullptr, buffer);
         CodeFilter filter(*this, resources, TextState{}, place);
@@ -258,6 +307,31 @@ public:
         if (filter.changed()) {
             page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&document_, buffer));
         }
+    }
+
+    // Whether the page's content or a form XObject it can draw may show the
+    // codes; when none does, the page need not be read token by token.
+    bool page_may_hold_codes(QPDFPageObjectHelper& page, QPDFObjectHandle resources) {
+        for (QPDFObjectHandle stream : page.getPageContents()) {
+            if (stream.isStream() && stream_may_hold_codes(stream)) {
+                return true;
+            }
+        }
+        std::set<std::uint64_t> seen;
+        std::vector<QPDFObjectHandle> pending{resources};
+        while (!pending.empty()) {
+            QPDFObjectHandle holder = pending.back();
+            pending.pop_back();
+            QPDFObjectHandle objects = holder.isDictionary() ? holder.getKey("/XObject") : QPDFObjectHandle::newNull();
+            if (!objects.isDictionary()) continue;
+            for (auto [name, object] : objects.ditems()) {
+                if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) continue;
+                if (!seen.insert(object_key(object.getObjGen())).second) continue;
+                if (stream_may_hold_codes(object)) return true;
+                pending.push_back(object.getDict().getKey("/Resources"));
+            }
+        }
+        return false;
     }
 
     // A form XObject, once, with the text state it is first drawn in and the

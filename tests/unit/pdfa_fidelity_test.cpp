@@ -339,32 +339,44 @@ TEST_F(PdfaFidelity, ANoBreakSpaceThatCannotBeMendedIsNoPdfA) {
     EXPECT_EQ(file_bytes(target), before);
 }
 
-// Widths of the font's own that differ for 160 and 32, and strings in a TJ
-// array: the glyphs after the mended code stay where they were.
+// Widths of the font's own that differ for 160 and 32, strings in a TJ array
+// and a hexadecimal string: the glyphs after the mended code stay where they
+// were.
 TEST_F(PdfaFidelity, MendedCodesKeepTheFontsOwnWidths) {
-    const fs::path source = files / "breiten.pdf";
-    // Widths from 32 to 173: 32 is 278 and 160 is 500; 45 is 333 and 173 is 600.
+    // Widths from 32 to 173: 32 is 278 and 160 is 500; 45 is 333 and 173 is
+    // 600. So 278 - 500 = -222 follows a mended space, 333 - 600 = -267 a
+    // mended hyphen.
     std::string widths = "[";
     for (int code = 32; code <= 173; ++code) {
         widths += code == 160 ? " 500" : code == 173 ? " 600" : code == 45 ? " 333" : " 278";
     }
     widths += "]";
-    const std::string content = "BT /F1 14 Tf 72 760 Td [(A\240B) -100 (C\255D)] TJ ET\n";
-    std::ofstream(source, std::ios::binary) << kavelo::testing::hand_made_pdf({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Resources << /Font << /F1 5 0 R >> >> "
-        "/Contents 4 0 R >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 "
-        "/Widths " + widths + " >>",
-    });
-    const fs::path prepared = files / "vorbereitet.pdf";
-    ASSERT_TRUE(prepare_pdfa_input(source, prepared));
-    // 278 - 500 = -222 after the space, 333 - 600 = -267 after the hyphen.
-    EXPECT_THAT(tool_output("qpdf", {"--qdf", "--object-streams=disable", prepared.string(), "-"}),
-                ::testing::HasSubstr("[(A ) -222 (B) -100 (C-) -267 (D)] TJ"));
-    EXPECT_EQ(rendering(prepared), rendering(source));
+    struct Case {
+        std::string content;
+        std::string mended;
+    };
+    const Case cases[] = {
+        {"[(A\240B) -100 (C\255D)] TJ", "[(A ) -222 (B) -100 (C-) -267 (D)] TJ"},
+        {"<45AD46> Tj", "[(E-) -267 (F)] TJ"},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = files / "breiten.pdf";
+        const std::string content = "BT /F1 14 Tf 72 60 Td " + c.content + " ET\n";
+        std::ofstream(source, std::ios::binary) << kavelo::testing::hand_made_pdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Resources << /Font << /F1 5 0 R >> >> "
+            "/Contents 4 0 R >>",
+            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 "
+            "/Widths " + widths + " >>",
+        });
+        const fs::path prepared = files / "vorbereitet.pdf";
+        ASSERT_TRUE(prepare_pdfa_input(source, prepared)) << c.content;
+        EXPECT_THAT(tool_output("qpdf", {"--qdf", "--object-streams=disable", prepared.string(), "-"}),
+                    ::testing::HasSubstr(c.mended));
+        EXPECT_EQ(rendering(prepared), rendering(source)) << c.content;
+    }
 }
 
 // Our own pages write the no-break space and the soft hyphen pasted from a
