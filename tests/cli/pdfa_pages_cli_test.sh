@@ -97,7 +97,7 @@ PS
         -sProcessColorModel=DeviceRGB -dEmbedAllFonts=true -dSubsetFonts=false -dDetectDuplicateImages=false \
         -dPassThroughJPEGImages=true -dPassThroughJPXImages=true -sUseOCR=Never -dPDFACompatibilityPolicy=1 \
         -dAutoRotatePages=/None -dNEWPDF=false -r300 --permit-file-read="$profile" -sOutputFile="$result" \
-        "$work/tmp/def.ps" "$prepared" >/dev/null
+        "$work/tmp/def.ps" "$prepared" >/dev/null 2>"$work/tmp/gs.log" || cat "$work/tmp/gs.log" >&2
     stat -c %s "$result"
 }
 
