@@ -1,5 +1,9 @@
 // The whole convert_to_pdfa call against a bare Ghostscript run with the same
-// arguments on the same input, for a 1-page and a 50-page PDF. Prints the
+// arguments on the same input, for a 1-page and a 50-page PDF and for a
+// LibreOffice letter of three pages with a logo with a soft mask on its first
+// page (tests/tools/pdfa-fixtures brief-logo; the call prepares a copy with
+// per-page resources, so Ghostscript draws one page as a picture instead of
+// three). Prints the
 // median wall-clock and CPU times (this process and its children) and their
 // ratios, with the share of the "gs --version" probe that Ghostscript discovery makes
 // before every conversion; the goal is an overhead within 5 %.
@@ -132,13 +136,36 @@ int main(int argc, char** argv) {
     std::printf("one \"gs --version\" start (the probe of find_ghostscript): %.1f ms wall, %.1f ms CPU\n", probe_ms,
                 probe_cpu);
 
+    struct Input {
+        std::string label;
+        fs::path file;
+    };
+    std::vector<Input> inputs;
+    for (const int pages : {1, 50}) {
+        const fs::path file = folder / ("input-" + std::to_string(pages) + ".pdf");
+        std::ofstream(file, std::ios::binary) << text_pdf(pages);
+        inputs.push_back({std::to_string(pages) + (pages == 1 ? " page" : " pages"), file});
+    }
+    const fs::path letter = folder / "brief-logo.pdf";
+    // KAVELO_TEST_TOOLS_DIR names tests/tools when the compiler was given a
+    // relative source path (as with ccache's base_dir).
+    const char* tools = std::getenv("KAVELO_TEST_TOOLS_DIR");
+    const fs::path fixtures = (tools != nullptr && *tools != '\0'
+                                   ? fs::path(tools)
+                                   : fs::path(__FILE__).parent_path().parent_path() / "tests" / "tools") /
+                              "pdfa-fixtures";
+    auto made = kavelo::platform::run_process({fixtures.string(), {"brief-logo", letter.string()}, {}});
+    if (made && made->succeeded()) {
+        inputs.push_back({"letter+logo", letter});
+    } else {
+        std::fprintf(stderr, "The LibreOffice letter could not be made; it is left out.\n");
+    }
+
     std::printf("%-13s %13s %13s %7s %9s %18s\n", "input", "convert [ms]", "bare gs [ms]", "ratio", "overhead",
                 "overhead - probe");
     bool within_goal = true;
-    for (const int pages : {1, 50}) {
-        const std::string input = text_pdf(pages);
-        const fs::path source = folder / ("input-" + std::to_string(pages) + ".pdf");
-        std::ofstream(source, std::ios::binary) << input;
+    for (const Input& in : inputs) {
+        const fs::path& source = in.file;
         std::vector<double> converted, bare, converted_cpu, bare_cpu;
         const auto run_convert = [&]() -> Sample {
             const fs::path target = folder / "convert.pdf";
@@ -166,7 +193,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bare gs failed\n");
                 std::exit(1);
             }
-            fs::remove(output);
+            fs::rename(output, folder / ".bare-pdfa-out.kept.pdf");
             return sample;
         };
         // One untimed round warms the caches; then the order alternates.
@@ -186,15 +213,21 @@ int main(int argc, char** argv) {
             bare.push_back(b.wall_ms);
             bare_cpu.push_back(b.cpu_ms);
         }
+        std::error_code size_error;
+        const auto converted_size = fs::file_size(folder / "convert.pdf", size_error);
+        const auto bare_size = fs::file_size(folder / ".bare-pdfa-out.kept.pdf", size_error);
+        std::printf("%s: %ju bytes in, %ju bytes converted, %ju bytes from bare gs\n", in.label.c_str(),
+                    static_cast<std::uintmax_t>(fs::file_size(source)), static_cast<std::uintmax_t>(converted_size),
+                    static_cast<std::uintmax_t>(bare_size));
         const double c = median(converted);
         const double b = median(bare);
         const double ratio = c / b;
         within_goal = within_goal && ratio <= 1.05;
-        std::printf("%2d page%s %-4s %13.1f %13.1f %7.3f %+8.1f%% %+17.1f%%\n", pages, pages == 1 ? " " : "s", "wall",
-                    c, b, ratio, (ratio - 1) * 100, (c - probe_ms - b) / b * 100);
+        std::printf("%-8s %-4s %13.1f %13.1f %7.3f %+8.1f%% %+17.1f%%\n", in.label.c_str(), "wall", c, b, ratio,
+                    (ratio - 1) * 100, (c - probe_ms - b) / b * 100);
         const double cc = median(converted_cpu);
         const double bc = median(bare_cpu);
-        std::printf("%8s %-4s %13.1f %13.1f %7.3f %+8.1f%% %+17.1f%%\n", "", "CPU", cc, bc, cc / bc,
+        std::printf("%-8s %-4s %13.1f %13.1f %7.3f %+8.1f%% %+17.1f%%\n", "", "CPU", cc, bc, cc / bc,
                     (cc / bc - 1) * 100, (cc - probe_cpu - bc) / bc * 100);
     }
     std::printf("goal (overhead within 5 %%): %s\n", within_goal ? "met" : "NOT met");

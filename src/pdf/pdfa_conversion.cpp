@@ -4,6 +4,7 @@
 
 #include "lib/utf8.hpp"
 #include "pdf/page_count.hpp"
+#include "pdf/pdfa_input_preparation.hpp"
 #include "pdf/pdfa_time_limit.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
@@ -192,6 +193,10 @@ std::vector<std::string> pdfa_ghostscript_arguments(const fs::path& profile, con
         // fonts) and writes Type 3 font encodings that PDF/A validators
         // accept; Ghostscript 10.02 and later no longer have it.
         "-dNEWPDF=false",
+        // A page that draws transparency becomes one picture (PDF/A-1 has
+        // no transparency): 300 dpi keeps 8-point text clean when printed
+        // and costs a third of the size and time of Ghostscript's 720 dpi.
+        "-r300",
         "--permit-file-read=" + platform::path_text(profile),
         "-sOutputFile=" + output,
         definition_file.native(),
@@ -241,6 +246,11 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
         return fail("PDF/A-Konfiguration konnte nicht erstellt werden: " + written.error().message);
     }
 
+    // Ghostscript converts a prepared copy in the work folder; the target
+    // stays as it is until the result replaces it.
+    const fs::path prepared_input = work_folder / "input.pdf";
+    if (auto prepared = prepare_pdfa_input(input, prepared_input); !prepared) return prepared.error();
+
     fs::create_directories(temporary_output.parent_path(), error);
     if (error) return fail("PDF/A-Zielordner konnte nicht erstellt werden: " + platform::os_error_text(error));
 
@@ -250,7 +260,7 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     FileRemoval output_removal;
     output_removal.arm(temporary_output);
     auto run = platform::run_process({program->string(),
-                                      pdfa_ghostscript_arguments(*profile, temporary_output, definition_file, input),
+                                      pdfa_ghostscript_arguments(*profile, temporary_output, definition_file, prepared_input),
                                       {},
                                       conversion_time_limit});
     work_removal.now();

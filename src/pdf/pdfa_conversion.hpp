@@ -49,7 +49,8 @@ std::string pdfa_definition(std::string_view escaped_profile_path);
 // or non-UTF-8 stem).
 std::filesystem::path pdfa_temporary_output(const std::filesystem::path& target, const std::string& uuid);
 
-// The 20 Ghostscript arguments; every "%" of the output path is doubled so
+// The 21 Ghostscript arguments, the last one the file to convert (the
+// prepared copy of the target); every "%" of the output path is doubled so
 // that Ghostscript does not read it as a page-number format.
 std::vector<std::string> pdfa_ghostscript_arguments(const std::filesystem::path& profile,
                                                     const std::filesystem::path& temporary_output,

@@ -2,6 +2,7 @@
 // tests/tools/pdfa-preflight), pdfinfo, pdffonts, qpdf.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -9,7 +10,9 @@
 
 namespace kavelo::testing {
 
+// KAVELO_TEST_TOOLS_DIR (set by ctest), else beside this file's folder.
 inline std::filesystem::path test_tools_dir() {
+    if (const char* folder = std::getenv("KAVELO_TEST_TOOLS_DIR"); folder != nullptr && *folder != '\0') return folder;
     return std::filesystem::path(__FILE__).parent_path().parent_path() / "tools";
 }
 

@@ -119,7 +119,7 @@ TEST(PdfaParts, ArgumentsDoubleThePercentSignOfTheOutputOnly) {
                                        "-dEmbedAllFonts=true", "-dSubsetFonts=false", "-dDetectDuplicateImages=false",
                                        "-dPassThroughJPEGImages=true", "-dPassThroughJPXImages=true", "-sUseOCR=Never",
                                        "-dPDFACompatibilityPolicy=1", "-dAutoRotatePages=/None", "-dNEWPDF=false",
-                                       "--permit-file-read=/icc/a%b (1).icc",
+                                       "-r300", "--permit-file-read=/icc/a%b (1).icc",
                                        "-sOutputFile=/akten/.Anzahlung 50%%-pdfa-x.pdf", "/tmp/k/pdfa_def.ps",
                                        "/akten/Anzahlung 50%.pdf"));
 }
@@ -202,7 +202,7 @@ TEST_F(PdfaConversion, ProfilePathWithParenthesesAndBackslash) {
     // The stand-in keeps the arguments and pdfa_def.ps, then runs the real gs.
     const fs::path log = files / "log";
     fs::create_directories(log);
-    const fs::path program = stand_in_gs("printf '%s\\n' \"$@\" > '" + log.string() + "/args'\ncp \"${19}\" '" +
+    const fs::path program = stand_in_gs("printf '%s\\n' \"$@\" > '" + log.string() + "/args'\ncp \"${20}\" '" +
                                          log.string() + "/pdfa_def.ps'\nexec gs \"$@\"\n");
     ScopedEnvVar gs("KAVELO_GHOSTSCRIPT", program.string());
 
@@ -219,7 +219,7 @@ TEST_F(PdfaConversion, ProfilePathWithParenthesesAndBackslash) {
     EXPECT_THAT(arguments, ::testing::MatchesRegex("(.|\n)*\n-sOutputFile=" + files.path().string() +
                                                    "/\\.Vertrag\\.final-pdfa-[0-9a-f-]{36}\\.pdf\n" +
                                                    temp.path().string() + "/kavelo-pdfa-[0-9a-f-]{36}/pdfa_def\\.ps\n" +
-                                                   files.path().string() + "/Vertrag\\.final\\.pdf\n"));
+                                                   temp.path().string() + "/kavelo-pdfa-[0-9a-f-]{36}/input\\.pdf\n"));
 }
 
 TEST_F(PdfaConversion, MissingTargetStartsNothing) {
@@ -280,7 +280,7 @@ TEST_F(PdfaConversion, GhostscriptFailingReportsItsOwnWords) {
         std::string expected;
     };
     // The stand-in also leaves a file at the temporary output ("-sOutputFile").
-    const std::string leave_output = "out=\"${18#-sOutputFile=}\"; echo teil > \"$out\"\n";
+    const std::string leave_output = "out=\"${19#-sOutputFile=}\"; echo teil > \"$out\"\n";
     const Case cases[] = {
         {leave_output + "printf '  GPL Ghostscript: Unrecoverable error\\n\\n' >&2; exit 1\n",
          "PDF/A-1b-Konvertierung fehlgeschlagen: GPL Ghostscript: Unrecoverable error"},
@@ -359,7 +359,7 @@ TEST_F(PdfaConversion, AHungGhostscriptIsEndedAtTheTimeLimit) {
     const fs::path target = text_page("a.pdf");
     const std::string before = read_text(target);
     ScopedEnvVar gs("KAVELO_GHOSTSCRIPT",
-                    stand_in_gs("out=\"${18#-sOutputFile=}\"; echo teil > \"$out\"; sleep 30\n").string());
+                    stand_in_gs("out=\"${19#-sOutputFile=}\"; echo teil > \"$out\"; sleep 30\n").string());
     ScopedEnvVar limit("KAVELO_TEST_PROCESS_TIME_LIMIT_MS", "300");
     const auto begin = std::chrono::steady_clock::now();
     auto converted = convert_to_pdfa(target);
@@ -382,7 +382,7 @@ TEST_F(PdfaConversion, AConvertedFileWithOtherPagesIsNoConversion) {
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"});
-    const std::string copy_to_output = "out=\"${18#-sOutputFile=}\"; cp \"$SOURCE\" \"$out\"\n";
+    const std::string copy_to_output = "out=\"${19#-sOutputFile=}\"; cp \"$SOURCE\" \"$out\"\n";
     struct Case {
         std::string output;
         std::string expected_start;

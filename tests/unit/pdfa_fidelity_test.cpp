@@ -4,13 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
 #include "pdf/pdfa_conversion.hpp"
+#include "pdf/pdfa_input_preparation.hpp"
 #include "pdf/signature_append.hpp"
 #include "pdf/text_page_pdf.hpp"
+#include "pdf_fixture.hpp"
 #include "pdf_tools.hpp"
 #include "scoped_env.hpp"
 #include "test_folder.hpp"
@@ -233,17 +239,144 @@ TEST_F(PdfaFidelity, Type3FontOfAPdf12IsAccepted) {
     EXPECT_EQ(text_of(target), text_of(source));
 }
 
-// What Ghostscript cannot mend (and the README says): the standard fonts that
-// it embeds in place of Helvetica and Courier have no glyphs for the codes
-// 160 (no-break space) and 173 (soft hyphen) of WinAnsiEncoding, so Preflight
-// rejects a foreign PDF that uses them, although the conversion succeeds and
-// the text stays.
-TEST_F(PdfaFidelity, NoBreakSpaceAndSoftHyphenInAForeignPdfRemainAValidatorComplaint) {
+// The bytes of a file, or empty.
+std::string file_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// How often a character code stands in the text, as a byte or as an octal
+// escape of a string ("\\240").
+long code_count(const std::string& text, int code) {
+    char escape[5];
+    std::snprintf(escape, sizeof escape, "\\%03o", code);
+    long count = std::count(text.begin(), text.end(), static_cast<char>(code));
+    for (auto at = text.find(escape); at != std::string::npos; at = text.find(escape, at + 1)) ++count;
+    return count;
+}
+
+// Every page rendered by poppler in grey at 100 dpi, one PGM after the other.
+std::string rendering(const fs::path& pdf) { return tool_output("pdftoppm", {"-r", "100", "-gray", pdf.string()}); }
+
+// The words of the first page with their left edges, from pdftotext -bbox.
+std::vector<WordPlace> words(const fs::path& pdf) {
+    const std::string html = tool_output("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf.string(), "-"});
+    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    std::vector<WordPlace> places;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+        places.push_back({(*it)[3], std::stod((*it)[1]), std::stod((*it)[2])});
+    }
+    return places;
+}
+
+// A foreign PDF that shows the no-break space (160) and the soft hyphen (173)
+// with Helvetica and Courier, not embedded: Ghostscript embeds substitutes
+// without these glyphs, so the file it is handed writes them as the space and
+// the hyphen that WinAnsiEncoding draws for them, and the result is valid.
+TEST_F(PdfaFidelity, NoBreakSpaceAndSoftHyphenOfForeignStandardFontsBecomeValid) {
     const fs::path source = fixture("standardschriften");
+    // The fixture: 173 twice in the Helvetica line; 160 twice and 173 once in
+    // the Helvetica line with word spacing 6; 173 and 160 in the Courier line
+    // of the form XObject, drawn with the word spacing 6 still in force.
+    const std::string uncompressed = tool_output("qpdf", {"--qdf", "--object-streams=disable", source.string(), "-"});
+    EXPECT_EQ(code_count(uncompressed, 160), 3);
+    EXPECT_EQ(code_count(uncompressed, 173), 4);
+
+    // The copy handed to Ghostscript looks the same: word spacing applies to
+    // 32, not to 160, so each 160 that became 32 is followed by an adjustment
+    // that moves the next glyph back by the 6 points of word spacing, in
+    // thousandths of the font size 12: 6 / 12 * 1000 = 500.
+    const fs::path prepared = files / "vorbereitet.pdf";
+    ASSERT_TRUE(prepare_pdfa_input(source, prepared));
+    EXPECT_EQ(rendering(prepared), rendering(source));
+    const std::string mended = tool_output("qpdf", {"--qdf", "--object-streams=disable", prepared.string(), "-"});
+    EXPECT_EQ(code_count(mended, 160), 0);
+    EXPECT_EQ(code_count(mended, 173), 0);
+    EXPECT_THAT(mended, ::testing::HasSubstr("[(Kaufpreis: ) 500 (250.000 ) 500 (EUR f\xFC"
+                                             "r die Liegen-schaft)] TJ"));
+    EXPECT_THAT(mended, ::testing::HasSubstr("[(Einlage-zahl ) 500 (123)] TJ"));
+
     const fs::path target = converted(source);
-    EXPECT_EQ(text_of(target), text_of(source));
-    const std::string preflight = tool_complaint((test_tools_dir() / "pdfa-preflight").string(), {target.string()});
-    EXPECT_THAT(preflight, ::testing::HasSubstr("3.3.1 : Glyph error, The character code 173"));
+    EXPECT_EQ(pdfa_complaints(target), "");
+    EXPECT_EQ(text_of(target),
+              "Grundst\u00fccks-teilung in der Katastral-gemeinde Einlage-zahl 123 Kaufpreis: 250.000 EUR f\u00fcr "
+              "die Liegen-schaft");
+    // The words after a no-break space keep their places: "123" after twelve
+    // Courier glyphs of 7.2 points and one more at 72 + 13 * 7.2 = 165.6;
+    // "250.000" after "Kaufpreis:" (54.024 points of Helvetica 12) and a
+    // space of 3.336 at 72 + 54.024 + 3.336 = 129.36.
+    const std::vector<WordPlace> placed = words(target);
+    const auto left_of = [&](const std::string& text) {
+        for (const WordPlace& place : placed) {
+            if (place.word == text) return place.x_min;
+        }
+        return -1.0;
+    };
+    EXPECT_NEAR(left_of("123"), 165.6, 0.1);
+    EXPECT_NEAR(left_of("250.000"), 129.36, 0.1);
+}
+
+// A font that is not embedded and not in WinAnsiEncoding (here Helvetica in
+// its standard encoding, where 160 has no glyph): the code cannot be written
+// as another one with the same glyph, so the conversion refuses and names
+// the place; the target stays as it was.
+TEST_F(PdfaFidelity, ANoBreakSpaceThatCannotBeMendedIsNoPdfA) {
+    const fs::path target = files / "fremd.pdf";
+    std::ofstream(target, std::ios::binary) << kavelo::testing::hand_made_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        "<< /Length 43 >>\nstream\nBT /F1 14 Tf 72 760 Td (Einlage\240123) Tj ET\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    });
+    const std::string before = file_bytes(target);
+    auto result = convert_to_pdfa(target);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message,
+              "Geschützte Leerzeichen oder weiche Trennstriche in nicht eingebetteten Schriften lassen sich nicht "
+              "gültig einbetten (Seite 1: Schrift Helvetica, Zeichencode 160).");
+    EXPECT_EQ(file_bytes(target), before);
+}
+
+// Widths of the font's own that differ for 160 and 32, strings in a TJ array
+// and a hexadecimal string: the glyphs after the mended code stay where they
+// were.
+TEST_F(PdfaFidelity, MendedCodesKeepTheFontsOwnWidths) {
+    // Widths from 32 to 173: 32 is 278 and 160 is 500; 45 is 333 and 173 is
+    // 600. So 278 - 500 = -222 follows a mended space, 333 - 600 = -267 a
+    // mended hyphen.
+    std::string widths = "[";
+    for (int code = 32; code <= 173; ++code) {
+        widths += code == 160 ? " 500" : code == 173 ? " 600" : code == 45 ? " 333" : " 278";
+    }
+    widths += "]";
+    struct Case {
+        std::string content;
+        std::string mended;
+    };
+    const Case cases[] = {
+        {"[(A\240B) -100 (C\255D)] TJ", "[(A ) -222 (B) -100 (C-) -267 (D)] TJ"},
+        {"<45AD46> Tj", "[(E-) -267 (F)] TJ"},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = files / "breiten.pdf";
+        const std::string content = "BT /F1 14 Tf 72 60 Td " + c.content + " ET\n";
+        std::ofstream(source, std::ios::binary) << kavelo::testing::hand_made_pdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Resources << /Font << /F1 5 0 R >> >> "
+            "/Contents 4 0 R >>",
+            "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 "
+            "/Widths " + widths + " >>",
+        });
+        const fs::path prepared = files / "vorbereitet.pdf";
+        ASSERT_TRUE(prepare_pdfa_input(source, prepared)) << c.content;
+        EXPECT_THAT(tool_output("qpdf", {"--qdf", "--object-streams=disable", prepared.string(), "-"}),
+                    ::testing::HasSubstr(c.mended));
+        EXPECT_EQ(rendering(prepared), rendering(source)) << c.content;
+    }
 }
 
 // Our own pages write the no-break space and the soft hyphen pasted from a
@@ -278,14 +411,18 @@ TEST_F(PdfaFidelity, OwnPagesWithNoBreakSpaceAndSoftHyphenAreValid) {
               "Auftrag Einlage-zahl 123 Einlage-zahl 123 Einlage-zahl 123 Einlage-zahl 123");
 }
 
-// Transparency is not allowed in PDF/A-1: Ghostscript draws such a page as
-// one image at 720 dpi, valid, but without selectable text.
+// Transparency is not allowed in PDF/A-1: Ghostscript draws a page that
+// draws transparency as one image at 300 dpi (an A4 page, 8.27 x 11.69 in,
+// is 2480 x 3508 pixels), valid, but without selectable text.
 TEST_F(PdfaFidelity, PageWithTransparencyBecomesOneImage) {
     const fs::path source = fixture("transparenz");
     EXPECT_EQ(text_of(source), "Seite mit Transparenz");
+    const fs::path prepared = files / "vorbereitet.pdf";
+    ASSERT_TRUE(prepare_pdfa_input(source, prepared));
+    EXPECT_EQ(rendering(prepared), rendering(source));
     const fs::path target = converted(source);
     EXPECT_EQ(pdfa_complaints(target), "");
     EXPECT_EQ(text_of(target), "");
     const std::string images = tool_output("pdfimages", {"-list", target.string()});
-    EXPECT_THAT(images, ::testing::MatchesRegex("(.|\n)*\n +1 +0 +image +[0-9]+ +[0-9]+ .* 720 +720 (.|\n)*"));
+    EXPECT_THAT(images, ::testing::MatchesRegex("(.|\n)*\n +1 +0 +image +2480 +3508 .* 300 +300 (.|\n)*"));
 }

@@ -1,0 +1,113 @@
+#include "pdf/pdfa_input_preparation.hpp"
+
+#include <exception>
+#include <memory>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "pdf/pdf_source.hpp"
+#include "pdf/winansi_glyph_mend.hpp"
+#include "platform/file_io.hpp"
+#include "platform/folders.hpp"
+
+namespace kavelo {
+
+namespace {
+
+// At most this many places are named in the answer; the rest are counted.
+constexpr std::size_t named_places = 3;
+
+std::string unmended_sentence(const std::vector<std::string>& unmended) {
+    std::string places;
+    for (std::size_t i = 0; i < unmended.size() && i < named_places; ++i) {
+        if (i > 0) places += "; ";
+        places += unmended[i];
+    }
+    if (unmended.size() > named_places) {
+        places += " und " + std::to_string(unmended.size() - named_places) + " weitere Stellen";
+    }
+    return "Geschützte Leerzeichen oder weiche Trennstriche in nicht eingebetteten Schriften lassen sich nicht "
+           "gültig einbetten (" +
+           places + ").";
+}
+
+// Whether a dictionary, or one held directly inside it, asks for
+// transparency: a soft mask, a constant alpha other than 1, a blend mode
+// other than Normal, a transparency group.
+bool asks_for_transparency(QPDFObjectHandle object, int depth) {
+    constexpr int deepest = 32;
+    if (depth > deepest) return true;  // too deep to judge: assume it does
+    if (object.isStream()) object = object.getDict();
+    if (object.isArray()) {
+        for (QPDFObjectHandle item : object.aitems()) {
+            if (!item.isIndirect() && asks_for_transparency(item, depth + 1)) return true;
+        }
+        return false;
+    }
+    if (!object.isDictionary()) return false;
+    for (auto [key, value] : object.ditems()) {
+        if (key == "/SMask" && !value.isNameAndEquals("/None")) return true;
+        if (key == "/SMaskInData" && !(value.isInteger() && value.getIntValue() == 0)) return true;
+        if ((key == "/CA" || key == "/ca") && !(value.isNumber() && value.getNumericValue() == 1.0)) return true;
+        if (key == "/BM" && !value.isNameAndEquals("/Normal") && !value.isNameAndEquals("/Compatible")) return true;
+        if (key == "/Group" && value.isDictionary() && value.getKey("/S").isNameAndEquals("/Transparency")) {
+            return true;
+        }
+        if (!value.isIndirect() && asks_for_transparency(value, depth + 1)) return true;
+    }
+    return false;
+}
+
+// Whether any object of the document asks for transparency; when none does,
+// no page becomes a picture, whatever resources it holds.
+bool uses_transparency(QPDF& pdf) {
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (asks_for_transparency(object, 0)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared) {
+    const std::string reading = "PDF/A-1b-Konvertierung konnte die Eingabedatei nicht lesen: ";
+    auto bytes = platform::read_whole_file(source);
+    if (!bytes) return fail(reading + bytes.error().message);
+    auto document = pdf::open_document(*bytes, platform::path_text(source));
+    if (!document) return fail(reading + document.error().message);
+    std::shared_ptr<Buffer> written;
+    try {
+        QPDF& pdf = **document;
+        if (uses_transparency(pdf)) {
+            QPDFPageDocumentHelper pages(pdf);
+            // Ghostscript also judges the resources that a page tree node
+            // holds for its pages: each page gets its own copy of what it
+            // inherits, and the nodes keep none.
+            pages.pushInheritedAttributesToPage();
+            pages.removeUnreferencedResources();
+        }
+        const pdf::GlyphMendReport report = pdf::mend_unembedded_winansi_codes(pdf);
+        if (!report.unmended.empty()) return fail(unmended_sentence(report.unmended));
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        // Streams stay as they are: Ghostscript reads uncompressed content
+        // faster, and nothing is decoded and compressed again.
+        writer.setStreamDataMode(qpdf_s_preserve);
+        // Ghostscript reads the copy without a password.
+        writer.setPreserveEncryption(false);
+        writer.write();
+        written = writer.getBufferSharedPointer();
+    } catch (const std::exception& error) {
+        return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht vorbereiten: " + std::string(error.what()));
+    }
+    const std::string_view copy(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
+    if (auto saved = platform::write_whole_file(prepared, copy); !saved) {
+        return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht vorbereiten: " + saved.error().message);
+    }
+    return {};
+}
+
+}  // namespace kavelo
