@@ -261,7 +261,11 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
                             [&](const fs::path& file, const fs::path& converted) {
                                 return pdfa_ghostscript_arguments(*profile, converted, definition_file, file);
                             },
-                            conversion_time_limit};
+                            conversion_time_limit,
+                            // Ghostscript's own temporary files go into the
+                            // work folder: also those of a process that is
+                            // ended are removed with it.
+                            {{"TMPDIR", work_folder.string()}}};
     auto run = pdf::run_ghostscript_conversion(job, input, temporary_output, work_folder, policy);
     if (run.start_error) {
         // The program found earlier in this run may be gone: look again once.

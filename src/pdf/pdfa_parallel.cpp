@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 ConversionRun single_run(const GhostscriptJob& job, const fs::path& input, const fs::path& output) {
     ConversionRun result;
-    auto run = platform::run_process({job.program.string(), job.arguments(input, output), {}, job.time_limit});
+    auto run = platform::run_process({job.program.string(), job.arguments(input, output), job.environment, job.time_limit});
     if (run) {
         result.output = std::move(run).value();
     } else {
@@ -127,7 +127,7 @@ void convert_ranges(RangeWork& work) {
         const fs::path output = range_output(work.folder, *range);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(work.deadline - Clock::now());
         ConversionRun failed;
-        auto run = platform::run_process({work.job.program.string(), work.job.arguments(input, output), {},
+        auto run = platform::run_process({work.job.program.string(), work.job.arguments(input, output), work.job.environment,
                                           std::max(left, std::chrono::milliseconds(1)), &work.queue.given_up()});
         std::error_code ignored;
         fs::remove(input, ignored);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/process.hpp"
@@ -40,6 +41,9 @@ struct GhostscriptJob {
     std::function<std::vector<std::string>(const std::filesystem::path& input, const std::filesystem::path& output)>
         arguments;
     std::chrono::milliseconds time_limit{0};
+    // Added to every run's environment (the folder for Ghostscript's own
+    // temporary files).
+    std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // How the runs ended. At most one of start_error and failure is set; when
