@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <numeric>
 #include <string_view>
 #include <thread>
 
@@ -167,9 +168,10 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
         return std::nullopt;
     }
     if (pages.size() <= policy.parallel_above_pages) return std::nullopt;
-    const std::size_t fewest = std::max<std::size_t>(policy.fewest_pages_per_range, 1);
-    const std::size_t range_count =
-        std::min<std::size_t>(std::size_t{policy.workers} * policy.ranges_per_worker, pages.size() / fewest);
+    const std::uint64_t total = std::accumulate(weights.begin(), weights.end(), std::uint64_t{0});
+    const std::uint64_t by_weight = total / std::max<std::uint64_t>(policy.least_weight_per_range, 1);
+    const std::size_t range_count = static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::uint64_t{policy.workers} * policy.ranges_per_worker, by_weight));
     if (range_count < 2) return std::nullopt;
     const std::vector<PageRange> ranges = plan_page_ranges(weights, range_count);
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,9 +25,11 @@ struct ConversionPolicy {
     std::size_t parallel_above_pages = 40;
     // How many ranges per process the pages are cut into, so that a process
     // that finishes early takes the next range.
-    std::size_t ranges_per_worker = 3;
-    // No range is planned with fewer pages than this on average.
-    std::size_t fewest_pages_per_range = 4;
+    std::size_t ranges_per_worker = 2;
+    // No more ranges are planned than the work (pdf::page_weight) holds this
+    // much for each: every Ghostscript process first spends about a quarter
+    // of a second starting up, as long as some 25 pages of plain text take.
+    std::uint64_t least_weight_per_range = 48 * 8192;
 };
 
 // The platform's cores (platform::usable_core_count) with the defaults

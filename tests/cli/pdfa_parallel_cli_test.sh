@@ -65,7 +65,7 @@ expect_eq "one run: one Ghostscript" "1" "$runs"
 merge 4 bereiche
 expect_eq "ranges: converted" "PDFs wurden zusammengeführt und als PDF/A-1b gespeichert." "$(json_field "$out" message)"
 expect_eq "ranges: no warning" "<fehlt>" "$(json_field "$out" warning)"
-[ "$runs" -ge 4 ] || expect_eq "ranges: several Ghostscript runs" "4 or more" "$runs"
+[ "$runs" -ge 2 ] || expect_eq "ranges: several Ghostscript runs" "2 or more" "$runs"; echo "$runs Ghostscript runs for the ranges"
 nothing_left "ranges"
 
 single=$work/out/einzeln.pdf
