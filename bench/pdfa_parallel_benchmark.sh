@@ -2,11 +2,9 @@
 # Merge and PDF/A-1b conversion of a corpus of real PDFs (at least 400
 # pages): one Ghostscript run over the whole file against the conversion in
 # page ranges on every usable core, side by side in one run, on all cores and
-# on two (taskset -c 0,1). Prints the best wall time of each, the peak memory
-# (resident set, the program and its Ghostscript processes together for the
-# parallel conversion: the largest of the program and the sum is not
-# measured, see below), and the ratios; goals: at most 0.25 on 8 cores and
-# at most 0.6 on 2. Exits 1 when a goal is missed.
+# on two (taskset -c 0,1). Prints the load, the best wall time and peak
+# memory of each, and the ratios; goals: at most 0.25 on 8 cores and at most
+# 0.6 on 2. Exits 1 when a goal is missed.
 #
 #   bench/pdfa_parallel_benchmark.sh BENCH_PDFA_PARALLEL [RUNS]
 #
@@ -15,16 +13,18 @@
 # (pdftocairo), the pdfTeX manuals that Debian installs (when present), and
 # the fixtures of tests/tools/pdfa-fixtures (ReportLab with photos and a
 # transparent page, img2pdf, LibreOffice, Ghostscript, qpdf). Each variant
-# runs RUNS times (default 3), alternating; the fastest run counts.
-# Peak memory is /usr/bin/time's largest resident set of one process (the
-# program, or one of its Ghostscript processes, whichever is larger).
+# runs RUNS times (default 3), alternating; the fastest run counts. Peak
+# memory is /usr/bin/time's largest resident set of one process: the program
+# or one of its Ghostscript processes, whichever is larger (the processes of
+# the parallel conversion run side by side, so together they hold up to
+# their number times that).
 set -euo pipefail
 bench=$(realpath "$1")
 runs=${2:-3}
 here=$(dirname "$(realpath "$0")")
 fixtures=$here/../tests/tools/pdfa-fixtures
 work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 corpus=$work/corpus
 mkdir -p "$corpus"
 export TZ=Europe/Vienna
