@@ -6,7 +6,7 @@
 # memory of each, and the ratios; goals: at most 0.25 on 8 cores and at most
 # 0.6 on 2. Exits 1 when a goal is missed.
 #
-#   bench/pdfa_parallel_benchmark.sh BENCH_PDFA_PARALLEL [RUNS]
+#   [TWO_CORES=0,1] bench/pdfa_parallel_benchmark.sh BENCH_PDFA_PARALLEL [RUNS]
 #
 # The corpus, made here from Debian packages: the manual pages of the machine
 # set by groff and Ghostscript, some of them drawn again by cairo
@@ -97,7 +97,9 @@ compare() {
 
 all_cores=$(taskset -pc $$ | sed 's/.*: //')
 compare "alle Kerne ($(nproc))" "$all_cores" 0.25
-compare "2 Kerne" 0,1 0.6
+# TWO_CORES chooses the two cores (default 0,1): on a shared machine where
+# heavy jobs are pinned to the other cores, 0 and 1 carry everything else.
+compare "2 Kerne" "${TWO_CORES:-0,1}" 0.6
 echo "Last danach: $(uptime | sed 's/.*load average: //')"
 [ "$status" -eq 0 ] || echo "Ziel verfehlt" >&2
 exit "$status"

@@ -122,7 +122,20 @@ struct RangeWork {
     FirstFailure& failure;
 };
 
+void convert_next_ranges(RangeWork& work);
+
+// Takes ranges from the queue until it is empty or given up; an exception
+// (out of memory) fails the conversion instead of ending the program.
 void convert_ranges(RangeWork& work) {
+    try {
+        convert_next_ranges(work);
+    } catch (const std::exception& error) {
+        work.failure.set(failure_sentence(std::string("PDF/A-1b-Konvertierung fehlgeschlagen: ") + error.what()));
+        work.queue.give_up();
+    }
+}
+
+void convert_next_ranges(RangeWork& work) {
     while (const auto range = work.queue.next()) {
         const fs::path input = range_input(work.folder, *range);
         const fs::path output = range_output(work.folder, *range);
