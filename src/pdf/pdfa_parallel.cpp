@@ -192,7 +192,7 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
     FirstFailure failure;
     RangeWork work{job, work_folder, started + job.time_limit, queue, failure};
     {
-        std::vector<std::jthread> workers;
+        std::vector<std::thread> workers;
         const std::size_t worker_count = std::min<std::size_t>(policy.workers, ranges.size());
         try {
             for (std::size_t i = 0; i < worker_count; ++i) workers.emplace_back([&work] { convert_ranges(work); });
@@ -200,6 +200,13 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
             // Fewer threads than wanted: those that started do the work.
         }
         if (workers.empty()) return std::nullopt;
+        // Every worker has ended when this block is left.
+        struct JoinAll {
+            std::vector<std::thread>& threads;
+            ~JoinAll() {
+                for (auto& thread : threads) thread.join();
+            }
+        } join_all{workers};
         // The ranges are written while the first ones are converted.
         for (const std::size_t range : heaviest_first(ranges)) {
             if (queue.given_up().load()) break;
@@ -212,7 +219,7 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
             queue.push(range);
         }
         queue.close();
-    }  // every worker has ended here
+    }
     pages.clear();
     document->reset();
 

@@ -1,6 +1,7 @@
 // The Ghostscript part of the PDF/A-1b conversion: one run over the whole
 // file, or, for a file with many pages on a computer with several cores, runs
 // over page ranges side by side whose results are joined into one file.
+// C++17 (its source includes qpdf; see src/CMakeLists.txt).
 #pragma once
 
 #include <chrono>

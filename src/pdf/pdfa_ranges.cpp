@@ -85,7 +85,7 @@ std::uint64_t page_weight(QPDFPageObjectHelper page) {
     return weight;
 }
 
-std::vector<PageRange> plan_page_ranges(std::span<const std::uint64_t> page_weights, std::size_t range_count) {
+std::vector<PageRange> plan_page_ranges(const std::vector<std::uint64_t>& page_weights, std::size_t range_count) {
     std::vector<PageRange> ranges;
     const std::size_t pages = page_weights.size();
     if (pages == 0 || range_count == 0) return ranges;
@@ -111,7 +111,7 @@ std::vector<PageRange> plan_page_ranges(std::span<const std::uint64_t> page_weig
     return ranges;
 }
 
-std::vector<std::size_t> heaviest_first(std::span<const PageRange> ranges) {
+std::vector<std::size_t> heaviest_first(const std::vector<PageRange>& ranges) {
     std::vector<std::size_t> order(ranges.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),

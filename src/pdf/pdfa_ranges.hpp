@@ -1,12 +1,12 @@
 // Page ranges for a PDF/A-1b conversion in parallel: how much work each page
 // is likely to give Ghostscript, how the pages are cut into contiguous
 // ranges of about equal work, and one range written as a PDF of its own.
+// C++17, like every source that includes qpdf (see src/CMakeLists.txt).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <vector>
 
 #include <qpdf/QPDF.hh>
@@ -21,7 +21,9 @@ struct PageRange {
     std::size_t first = 0;
     std::size_t count = 0;
     std::uint64_t weight = 0;
-    bool operator==(const PageRange&) const = default;
+    bool operator==(const PageRange& other) const {
+        return first == other.first && count == other.count && weight == other.weight;
+    }
 };
 
 // The work a page is likely to give Ghostscript, in bytes: a fixed share for
@@ -43,12 +45,12 @@ std::uint64_t page_weight(QPDFPageObjectHelper page);
 // So a page with much work stands alone and the light pages around it form
 // ranges of their own. When every weight is 0, pages count alike. No pages
 // or a count of 0 give no ranges.
-std::vector<PageRange> plan_page_ranges(std::span<const std::uint64_t> page_weights, std::size_t range_count);
+std::vector<PageRange> plan_page_ranges(const std::vector<std::uint64_t>& page_weights, std::size_t range_count);
 
 // The positions of the ranges, the one with the most work first (equal work:
 // the earlier range first): the order in which they are handed out, so that
 // the largest are not left for the end.
-std::vector<std::size_t> heaviest_first(std::span<const PageRange> ranges);
+std::vector<std::size_t> heaviest_first(const std::vector<PageRange>& ranges);
 
 // Writes the pages of the range, copied with every object they use, as a
 // PDF of their own. References to pages outside the range become null. The
