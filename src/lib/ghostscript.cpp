@@ -1,5 +1,8 @@
 #include "lib/ghostscript.hpp"
 
+#include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "lib/letter_case.hpp"
@@ -64,6 +67,58 @@ Result<fs::path> find_ghostscript(const GhostscriptSearch& search) {
 }
 
 Result<fs::path> find_ghostscript() { return find_ghostscript(platform_ghostscript_search()); }
+
+namespace {
+
+// What a kept program was found for: the search and the two environment
+// variables that change its candidates.
+struct KeptSearch {
+    std::vector<std::string> program_names;
+    std::vector<fs::path> install_folders;
+    int depth_budget = 0;
+    std::optional<std::string> configured;
+    std::optional<std::string> search_path;
+    bool operator==(const KeptSearch&) const = default;
+};
+
+KeptSearch kept_search_for(const GhostscriptSearch& search) {
+    const char* path = std::getenv("PATH");
+    return {search.program_names, search.install_folders, search.depth_budget,
+            platform::configured_env_var("KAVELO_GHOSTSCRIPT"),
+            path != nullptr ? std::optional<std::string>(path) : std::nullopt};
+}
+
+struct KeptGhostscript {
+    std::mutex mutex;
+    std::optional<KeptSearch> search;
+    fs::path program;
+};
+
+KeptGhostscript& kept_ghostscript() {
+    static KeptGhostscript kept;
+    return kept;
+}
+
+}  // namespace
+
+Result<fs::path> find_ghostscript_kept(const GhostscriptSearch& search) {
+    KeptSearch wanted = kept_search_for(search);
+    KeptGhostscript& kept = kept_ghostscript();
+    std::lock_guard lock(kept.mutex);
+    if (kept.search && *kept.search == wanted) return kept.program;
+    auto found = find_ghostscript(search);
+    if (!found) return found;
+    kept.search = std::move(wanted);
+    kept.program = *found;
+    return found;
+}
+
+void forget_kept_ghostscript() {
+    KeptGhostscript& kept = kept_ghostscript();
+    std::lock_guard lock(kept.mutex);
+    kept.search.reset();
+    kept.program.clear();
+}
 
 void find_files_recursive(const fs::path& folder, int budget, std::span<const std::string> names,
                           std::vector<fs::path>& found) {

@@ -44,6 +44,16 @@ std::vector<std::filesystem::path> ghostscript_candidates(const GhostscriptSearc
 Result<std::filesystem::path> find_ghostscript(const GhostscriptSearch& search);
 Result<std::filesystem::path> find_ghostscript();
 
+// find_ghostscript once per program run: the program found is kept and
+// answered again, without a probe, as long as the search, KAVELO_GHOSTSCRIPT
+// and PATH stay the same. A failed search is not kept. Safe to call from
+// several threads.
+Result<std::filesystem::path> find_ghostscript_kept(const GhostscriptSearch& search);
+
+// Forgets the kept program (after it could not be started), so that the next
+// find_ghostscript_kept probes again.
+void forget_kept_ghostscript();
+
 // Appends every file below folder whose name equals one of names, ASCII case
 // ignored, depth first in listing order; budget 1 looks only into folder
 // itself. Links are followed. Reports nothing.

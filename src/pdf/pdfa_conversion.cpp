@@ -5,6 +5,7 @@
 #include "lib/utf8.hpp"
 #include "pdf/page_count.hpp"
 #include "pdf/pdfa_input_preparation.hpp"
+#include "pdf/pdfa_parallel.hpp"
 #include "pdf/pdfa_time_limit.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
@@ -210,6 +211,11 @@ Result<fs::path> convert_to_pdfa(const fs::path& target) {
 
 Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch& ghostscript,
                                  const ColourProfileSearch& profiles) {
+    return convert_to_pdfa(target, ghostscript, profiles, pdf::platform_conversion_policy());
+}
+
+Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch& ghostscript,
+                                 const ColourProfileSearch& profiles, const pdf::ConversionPolicy& policy) {
     // Absolute, so that no argument can start with "-".
     // A link is converted through: the file it points to is replaced.
     auto linked = platform::resolve_links(target);
@@ -225,7 +231,7 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
         return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht finden: " + platform::path_text(target));
     }
 
-    auto program = find_ghostscript(ghostscript);
+    auto program = find_ghostscript_kept(ghostscript);
     if (!program) return std::move(program).take_error();
 
     const auto profile = find_colour_profile(profiles);
@@ -259,18 +265,34 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     const std::chrono::seconds conversion_time_limit = pdfa_time_limit(input);
     FileRemoval output_removal;
     output_removal.arm(temporary_output);
-    auto run = platform::run_process({program->string(),
-                                      pdfa_ghostscript_arguments(*profile, temporary_output, definition_file, prepared_input),
-                                      {},
-                                      conversion_time_limit});
+    pdf::GhostscriptJob job{*program,
+                            [&](const fs::path& file, const fs::path& converted) {
+                                return pdfa_ghostscript_arguments(*profile, converted, definition_file, file);
+                            },
+                            conversion_time_limit,
+                            // Ghostscript's own temporary files go into the
+                            // work folder: also those of a process that is
+                            // ended are removed with it.
+                            {{"TMPDIR", work_folder.string()}}};
+    auto run = pdf::run_ghostscript_conversion(job, prepared_input, temporary_output, work_folder, policy);
+    if (run.start_error) {
+        // The program found earlier in this run may be gone: look again once.
+        forget_kept_ghostscript();
+        if (auto again = find_ghostscript_kept(ghostscript)) {
+            job.program = *again;
+            fs::remove(temporary_output, error);  // failure ignored
+            run = pdf::run_ghostscript_conversion(job, prepared_input, temporary_output, work_folder, policy);
+        }
+    }
     work_removal.now();
-    if (!run) return fail("PDF/A-1b-Konvertierung konnte nicht gestartet werden: " + run.error().message);
+    if (run.start_error) return fail("PDF/A-1b-Konvertierung konnte nicht gestartet werden: " + *run.start_error);
+    if (run.failure) return fail(*run.failure);
 
-    if (run->timed_out) {
+    if (run.output.timed_out) {
         return fail("PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach " +
                     time_limit_text(conversion_time_limit) + " noch nicht fertig war.");
     }
-    if (!run->succeeded()) return fail("PDF/A-1b-Konvertierung fehlgeschlagen: " + ghostscript_words(*run));
+    if (!run.output.succeeded()) return fail("PDF/A-1b-Konvertierung fehlgeschlagen: " + ghostscript_words(run.output));
 
     if (!fs::exists(temporary_output, error)) return fail("PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.");
 

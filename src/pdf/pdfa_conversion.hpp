@@ -9,12 +9,16 @@
 
 #include "lib/ghostscript.hpp"
 #include "lib/result.hpp"
+#include "pdf/pdfa_parallel.hpp"
 
 namespace kavelo {
 
 // Converts the file at target; answers target when the file there is now
 // the PDF/A-1b version, else a German error text. Nothing touches the target
-// before the converted file replaces it.
+// before the converted file replaces it. Ghostscript is the one found first
+// in this program run (found again when it cannot be started); a file with
+// many pages is converted in page ranges on all cores and joined again
+// (pdf/pdfa_parallel.hpp).
 Result<std::filesystem::path> convert_to_pdfa(const std::filesystem::path& target);
 
 // Where the sRGB colour profile is sought after KAVELO_DEFAULT_RGB_ICC: the
@@ -33,9 +37,13 @@ const ColourProfileSearch& platform_colour_profile_search();
 // The first candidate that exists and is a file (links followed).
 std::optional<std::filesystem::path> find_colour_profile(const ColourProfileSearch& search);
 
-// The same conversion with another Ghostscript and profile search (tests).
+// The same conversion with another Ghostscript and profile search (tests),
+// and with a policy of its own for the parallel conversion (benchmarks).
 Result<std::filesystem::path> convert_to_pdfa(const std::filesystem::path& target, const GhostscriptSearch& ghostscript,
                                               const ColourProfileSearch& profiles);
+Result<std::filesystem::path> convert_to_pdfa(const std::filesystem::path& target, const GhostscriptSearch& ghostscript,
+                                              const ColourProfileSearch& profiles,
+                                              const pdf::ConversionPolicy& policy);
 
 // The profile path for a PostScript string: on Linux every "\" becomes "\\"
 // (a backslash is a file-name character here; Windows turns it into "/"),

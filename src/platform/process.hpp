@@ -4,6 +4,7 @@
 // process (with its own children) is ended.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -24,6 +25,10 @@ struct ProcessRequest {
     // How long the process may run; none waits for its end however long it
     // takes.
     std::optional<std::chrono::milliseconds> time_limit = std::nullopt;
+    // When given: once the flag is set (by another thread), the process
+    // (with its own children) is ended as at the time limit, within a
+    // twentieth of a second. The flag must outlive the call.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct ProcessOutput {
@@ -34,8 +39,11 @@ struct ProcessOutput {
     // Whether the process was ended because its time limit ran out; the
     // outputs then hold what it wrote until then.
     bool timed_out = false;
+    // Whether the process was ended because the request's cancel flag was
+    // set.
+    bool cancelled = false;
 
-    bool succeeded() const { return !timed_out && exit_code && *exit_code == 0; }
+    bool succeeded() const { return !timed_out && !cancelled && exit_code && *exit_code == 0; }
 };
 
 // The result is the finished process, whatever its exit code; the error is

@@ -68,18 +68,30 @@ int poll_timeout(const std::optional<Clock::time_point>& deadline) {
     return left > 60000 ? 60000 : static_cast<int>(left);
 }
 
+// How often a cancel flag is looked at while the process runs.
+constexpr int cancel_check_ms = 50;
+
+bool cancel_requested(const std::atomic<bool>* cancel) {
+    return cancel != nullptr && cancel->load(std::memory_order_acquire);
+}
+
+enum class DrainEnd { closed, deadline, cancelled };
+
 // Reads both pipes until both are closed, so that a child that fills one of
-// them never blocks on the other. Returns false when the deadline passed
-// first.
-bool drain(int out_fd, int err_fd, std::string& out, std::string& err,
-           const std::optional<Clock::time_point>& deadline) {
+// them never blocks on the other, or until the deadline passes or the cancel
+// flag is set.
+DrainEnd drain(int out_fd, int err_fd, std::string& out, std::string& err,
+               const std::optional<Clock::time_point>& deadline, const std::atomic<bool>* cancel = nullptr) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* sinks[2] = {&out, &err};
     int open = 2;
     char buffer[65536];
     while (open > 0) {
-        if (deadline && Clock::now() >= *deadline) return false;
-        const int ready = ::poll(fds, 2, poll_timeout(deadline));
+        if (deadline && Clock::now() >= *deadline) return DrainEnd::deadline;
+        if (cancel_requested(cancel)) return DrainEnd::cancelled;
+        int timeout = poll_timeout(deadline);
+        if (cancel != nullptr && (timeout < 0 || timeout > cancel_check_ms)) timeout = cancel_check_ms;
+        const int ready = ::poll(fds, 2, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
             break;
@@ -95,7 +107,7 @@ bool drain(int out_fd, int err_fd, std::string& out, std::string& err,
             }
         }
     }
-    return true;
+    return DrainEnd::closed;
 }
 
 // The limit for a request; test builds may shorten every limit through
@@ -168,8 +180,10 @@ Result<ProcessOutput> run_process(const ProcessRequest& request) {
     out_write.reset();
     err_write.reset();
     ProcessOutput output;
-    if (!drain(out_read.get(), err_read.get(), output.standard_output, output.standard_error, deadline)) {
-        output.timed_out = true;
+    if (const DrainEnd end = drain(out_read.get(), err_read.get(), output.standard_output, output.standard_error,
+                                   deadline, request.cancel);
+        end != DrainEnd::closed) {
+        (end == DrainEnd::cancelled ? output.cancelled : output.timed_out) = true;
         ::kill(-pid, SIGKILL);
         // What the ended group wrote last; a descendant that left the group
         // and keeps a pipe open is not waited for.
@@ -178,16 +192,22 @@ Result<ProcessOutput> run_process(const ProcessRequest& request) {
     }
 
     // A process that closed its outputs may still run: it too is ended
-    // when the limit runs out.
+    // when the limit runs out or the cancel flag is set.
     int status = 0;
     while (true) {
-        const pid_t ended = ::waitpid(pid, &status, deadline && !output.timed_out ? WNOHANG : 0);
+        const bool ending = output.timed_out || output.cancelled;
+        const pid_t ended = ::waitpid(pid, &status, (deadline || request.cancel != nullptr) && !ending ? WNOHANG : 0);
         if (ended == pid) break;
         if (ended < 0) {
             if (errno == EINTR) continue;
             return fail(last_os_error_text());
         }
-        if (Clock::now() >= *deadline) {
+        if (cancel_requested(request.cancel)) {
+            output.cancelled = true;
+            ::kill(-pid, SIGKILL);
+            continue;
+        }
+        if (deadline && Clock::now() >= *deadline) {
             output.timed_out = true;
             ::kill(-pid, SIGKILL);
             continue;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -304,15 +305,52 @@ TEST_F(PdfaConversion, GhostscriptFailingReportsItsOwnWords) {
 }
 
 TEST_F(PdfaConversion, GhostscriptStartsForTheProbeOnly) {
-    // The probe starts it; by the conversion it is gone.
+    // The probe starts it; by the conversion it is gone, and probing again
+    // finds nothing else (no gs on the search path).
     const fs::path target = text_page("a.pdf");
     const fs::path program = files / "bin" / "gs-once";
-    write_script(program, "rm -f \"$0\"\nexit 0\n");
+    write_script(program, "/bin/rm -f \"$0\"\nexit 0\n");
     ScopedEnvVar gs("KAVELO_GHOSTSCRIPT", program.string());
+    ScopedEnvVar path("PATH", (files / "leer").string());
     auto converted = convert_to_pdfa(target);
     ASSERT_FALSE(converted);
     EXPECT_EQ(converted.error().message,
               "PDF/A-1b-Konvertierung konnte nicht gestartet werden: No such file or directory (os error 2)");
+    expect_nothing_left(target);
+}
+
+// Ghostscript is probed once and kept for later conversions; when the kept
+// program cannot be started, the next candidate is probed and converts.
+TEST_F(PdfaConversion, GhostscriptIsProbedOnceAndAgainWhenItCannotStart) {
+    const fs::path target = text_page("a.pdf");
+    const fs::path log = files / "aufrufe";
+    // Both stand-ins log their calls and "convert" by copying the input.
+    const std::string body = "echo \"$NAME $1\" >> '" + log.string() +
+                             "'\n[ \"$1\" = --version ] && exit 0\n"
+                             "out=\"${18#-sOutputFile=}\"; /bin/cp \"${20}\" \"$out\"\n";
+    const fs::path first = files / "erst" / "gs-erst";
+    const fs::path second = files / "dann" / "gs";
+    write_script(first, "NAME=erst\n" + body);
+    write_script(second, "NAME=dann\n" + body);
+    ScopedEnvVar gs("KAVELO_GHOSTSCRIPT", first.string());
+    ScopedEnvVar path("PATH", second.parent_path().string());
+    forget_kept_ghostscript();
+    for (int run = 0; run < 3; ++run) {
+        auto converted = convert_to_pdfa(target);
+        ASSERT_TRUE(converted) << converted.error().message;
+    }
+    std::string calls = read_text(log);
+    EXPECT_EQ(calls.substr(0, calls.find('\n')), "erst --version");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 4) << calls;
+    EXPECT_EQ(calls.find("dann"), std::string::npos) << calls;
+
+    fs::remove(first);
+    fs::remove(log);
+    auto converted = convert_to_pdfa(target);
+    ASSERT_TRUE(converted) << converted.error().message;
+    calls = read_text(log);
+    EXPECT_EQ(calls.substr(0, calls.find('\n') + 1), "dann --version\n") << calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 2) << calls;
     expect_nothing_left(target);
 }
 

@@ -1,0 +1,105 @@
+#!/bin/bash
+# Merge and PDF/A-1b conversion of a corpus of real PDFs (at least 400
+# pages): one Ghostscript run over the whole file against the conversion in
+# page ranges on every usable core, side by side in one run, on all cores and
+# on two (taskset -c 0,1). Prints the load, the best wall time and peak
+# memory of each, and the ratios; goals: at most 0.25 on 8 cores and at most
+# 0.6 on 2. Exits 1 when a goal is missed.
+#
+#   [TWO_CORES=0,1] bench/pdfa_parallel_benchmark.sh BENCH_PDFA_PARALLEL [RUNS]
+#
+# The corpus, made here from Debian packages: the manual pages of the machine
+# set by groff and Ghostscript, some of them drawn again by cairo
+# (pdftocairo), the pdfTeX manuals that Debian installs (when present), and
+# the fixtures of tests/tools/pdfa-fixtures (ReportLab with photos and a
+# transparent page, img2pdf, LibreOffice, Ghostscript, qpdf). Each variant
+# runs RUNS times (default 3), alternating; the fastest run counts. Peak
+# memory is /usr/bin/time's largest resident set of one process: the program
+# or one of its Ghostscript processes, whichever is larger (the processes of
+# the parallel conversion run side by side, so together they hold up to
+# their number times that).
+set -euo pipefail
+bench=$(realpath "$1")
+runs=${2:-3}
+here=$(dirname "$(realpath "$0")")
+fixtures=$here/../tests/tools/pdfa-fixtures
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+corpus=$work/corpus
+mkdir -p "$corpus"
+export TZ=Europe/Vienna
+
+files=()
+pages=0
+add() {
+    local count
+    count=$(pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p')
+    [ -n "$count" ] || return 0
+    files+=("$1")
+    pages=$((pages + count))
+}
+for name in verweise gedreht ligaturen umlaute-truetype type3-pdf12 transparenz handbuch-cairo; do
+    "$fixtures" "$name" "$corpus/$name.pdf" 2>/dev/null && add "$corpus/$name.pdf"
+done
+for manual in /usr/share/doc/libtasn1-doc/libtasn1.pdf /usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf; do
+    [ -f "$manual" ] && add "$manual"
+done
+number=0
+while read -r page; do
+    number=$((number + 1))
+    out=$corpus/man-$number.pdf
+    zcat "$page" | groff -man -Tps 2>/dev/null | gs -q -dSAFER -sDEVICE=pdfwrite -o "$out" - 2>/dev/null || continue
+    # Every third one drawn again by cairo.
+    if [ $((number % 3)) -eq 0 ]; then
+        pdftocairo -pdf "$out" "$out.cairo" 2>/dev/null && mv "$out.cairo" "$out"
+    fi
+    add "$out"
+    [ "$pages" -ge 440 ] && break
+done < <(find /usr/share/man/man1 -name '*.1.gz' -size +12k -size -40k -printf '%s %p\n' | sort -rn | cut -d' ' -f2-)
+echo "Korpus: ${#files[@]} Dateien, $pages Seiten, $(($(cat "${files[@]}" | wc -c) / 1024)) KiB"
+[ "$pages" -ge 400 ] || { echo "Korpus zu klein" >&2; exit 1; }
+echo "Last: $(uptime | sed 's/.*load average: /Last (1, 5, 15 min): /')"
+
+# run_variant CORES PROCESSES: best wall time (s) and peak memory (KiB).
+run_variant() {
+    local cores=$1 processes=$2 line seconds kib
+    line=$(taskset -c "$cores" /usr/bin/time -f '%e %M' "$bench" "$processes" "$work/out.pdf" "${files[@]}" 2>&1 >/dev/null |
+        tail -n 1)
+    [ "$(pdfinfo "$work/out.pdf" | sed -n 's/^Pages: *//p')" -eq "$pages" ] || { echo "falsche Seitenzahl" >&2; exit 1; }
+    rm -f "$work/out.pdf"
+    echo "$line"
+}
+
+status=0
+# compare LABEL CORES GOAL
+compare() {
+    local label=$1 cores=$2 goal=$3
+    local best_one="" best_many="" peak_one=0 peak_many=0 line seconds kib
+    for _ in $(seq "$runs"); do
+        line=$(run_variant "$cores" 1)
+        seconds=${line% *} kib=${line#* }
+        if [ -z "$best_one" ] || awk -v a="$seconds" -v b="$best_one" 'BEGIN { exit !(a < b) }'; then best_one=$seconds; fi
+        [ "$kib" -gt "$peak_one" ] && peak_one=$kib
+        line=$(run_variant "$cores" 0)
+        seconds=${line% *} kib=${line#* }
+        if [ -z "$best_many" ] || awk -v a="$seconds" -v b="$best_many" 'BEGIN { exit !(a < b) }'; then best_many=$seconds; fi
+        [ "$kib" -gt "$peak_many" ] && peak_many=$kib
+    done
+    local ratio
+    ratio=$(awk -v m="$best_many" -v o="$best_one" 'BEGIN { printf "%.2f", m / o }')
+    echo "$label (taskset -c $cores):"
+    printf '  ein Lauf     %7.2f s %8.1f MiB\n' "$best_one" "$(awk -v k="$peak_one" 'BEGIN { print k / 1024 }')"
+    printf '  Seitenbereiche %5.2f s %8.1f MiB\n' "$best_many" "$(awk -v k="$peak_many" 'BEGIN { print k / 1024 }')"
+    echo "  Verhältnis: $ratio (Ziel <= $goal)"
+    awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r > g) }' && status=1
+    return 0
+}
+
+all_cores=$(taskset -pc $$ | sed 's/.*: //')
+compare "alle Kerne ($(nproc))" "$all_cores" 0.25
+# TWO_CORES chooses the two cores (default 0,1): on a shared machine where
+# heavy jobs are pinned to the other cores, 0 and 1 carry everything else.
+compare "2 Kerne" "${TWO_CORES:-0,1}" 0.6
+echo "Last danach: $(uptime | sed 's/.*load average: //')"
+[ "$status" -eq 0 ] || echo "Ziel verfehlt" >&2
+exit "$status"

@@ -1,0 +1,73 @@
+// The Ghostscript part of the PDF/A-1b conversion: one run over the whole
+// file, or, for a file with many pages on a computer with several cores, runs
+// over page ranges side by side whose results are joined into one file.
+// C++17 (its source includes qpdf; see src/CMakeLists.txt).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/process.hpp"
+
+namespace kavelo::pdf {
+
+// How the conversion may use the computer.
+struct ConversionPolicy {
+    // At most this many Ghostscript processes at once; 1 converts in one run.
+    unsigned workers = 1;
+    // Files with more pages than this are converted in ranges.
+    std::size_t parallel_above_pages = 40;
+    // How many ranges per process the pages are cut into, so that a process
+    // that finishes early takes the next range.
+    std::size_t ranges_per_worker = 2;
+    // No more ranges are planned than the work (pdf::page_weight) holds this
+    // much for each: every Ghostscript process first spends about a quarter
+    // of a second starting up, as long as some 25 pages of plain text take.
+    std::uint64_t least_weight_per_range = 48 * 8192;
+};
+
+// The platform's cores (platform::usable_core_count) with the defaults
+// above; test builds may set the number of processes through
+// KAVELO_TEST_PDFA_WORKERS.
+ConversionPolicy platform_conversion_policy();
+
+// One Ghostscript conversion: the program, its arguments for an input and
+// an output file, and the time that all of its runs together may take.
+struct GhostscriptJob {
+    std::filesystem::path program;
+    std::function<std::vector<std::string>(const std::filesystem::path& input, const std::filesystem::path& output)>
+        arguments;
+    std::chrono::milliseconds time_limit{0};
+    // Added to every run's environment (the folder for Ghostscript's own
+    // temporary files).
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+// How the runs ended. At most one of start_error and failure is set; when
+// neither is, output is the deciding run: the first that failed or ran out
+// of time (the others were ended then), or a successful one.
+struct ConversionRun {
+    // Ghostscript could not be started: the OS error text.
+    std::optional<std::string> start_error;
+    // Splitting, a missing result or joining failed: a whole German sentence.
+    std::optional<std::string> failure;
+    platform::ProcessOutput output;
+    // How many Ghostscript runs the conversion was cut into (1: not split).
+    std::size_t ranges = 1;
+};
+
+// Converts input into output. The ranges and their results lie in
+// work_folder and are removed from it before the answer. The first range
+// that fails, cannot start or runs out of time ends the others.
+ConversionRun run_ghostscript_conversion(const GhostscriptJob& job, const std::filesystem::path& input,
+                                         const std::filesystem::path& output,
+                                         const std::filesystem::path& work_folder, const ConversionPolicy& policy);
+
+}  // namespace kavelo::pdf

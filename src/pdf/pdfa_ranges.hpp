@@ -1,0 +1,61 @@
+// Page ranges for a PDF/A-1b conversion in parallel: how much work each page
+// is likely to give Ghostscript, how the pages are cut into contiguous
+// ranges of about equal work, and one range written as a PDF of its own.
+// C++17, like every source that includes qpdf (see src/CMakeLists.txt).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include "lib/result.hpp"
+
+namespace kavelo::pdf {
+
+// Pages first to first + count - 1 (counted from 0) and their summed work.
+struct PageRange {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    std::uint64_t weight = 0;
+    bool operator==(const PageRange& other) const {
+        return first == other.first && count == other.count && weight == other.weight;
+    }
+};
+
+// The work a page is likely to give Ghostscript, in bytes: a fixed share for
+// every page, the stored length of its content streams and of the images
+// and forms its resources name (counted on every page that uses them, as
+// Ghostscript draws them again on every page), and a large share for a page
+// that draws with transparency (a graphics state with alpha below 1, a soft
+// mask or another blend mode, an image with a soft mask),
+// which Ghostscript turns into a picture: measured, such a page takes as
+// long as some 250 pages of plain text.
+inline constexpr std::uint64_t page_base_weight = 8192;
+inline constexpr std::uint64_t page_transparency_weight = 2 * 1024 * 1024;
+std::uint64_t page_weight(QPDFPageObjectHelper page);
+
+// Cuts the pages into at most range_count contiguous ranges of about equal
+// work, in page order: the whole work is cut into range_count equal shares,
+// and each page goes to the share in which the middle of its own work lies
+// (counted from the first page); shares that receive no page give no range.
+// So a page with much work stands alone and the light pages around it form
+// ranges of their own. When every weight is 0, pages count alike. No pages
+// or a count of 0 give no ranges.
+std::vector<PageRange> plan_page_ranges(const std::vector<std::uint64_t>& page_weights, std::size_t range_count);
+
+// The positions of the ranges, the one with the most work first (equal work:
+// the earlier range first): the order in which they are handed out, so that
+// the largest are not left for the end.
+std::vector<std::size_t> heaviest_first(const std::vector<PageRange>& ranges);
+
+// Writes the pages of the range, copied with every object they use, as a
+// PDF of their own. References to pages outside the range become null. The
+// error is qpdf's description.
+Status write_page_range(const std::vector<QPDFPageObjectHelper>& pages, const PageRange& range,
+                        const std::filesystem::path& output);
+
+}  // namespace kavelo::pdf
