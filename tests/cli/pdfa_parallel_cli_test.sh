@@ -149,8 +149,13 @@ failing_range() {
 failing_range scheitern echt 4 "PDF/A-1b konnte nicht erzeugt werden: PDF/A-1b-Konvertierung fehlgeschlagen: Seitenbereich abgelehnt"
 # As many processes as ranges: the failing range ends the hanging others.
 failing_range scheitern haengen 64 "PDF/A-1b konnte nicht erzeugt werden: PDF/A-1b-Konvertierung fehlgeschlagen: Seitenbereich abgelehnt"
-# The time limit (shortened for the test) holds for every range.
+# The time limit (shortened for the test) holds for every range. The message
+# names the limit the program sets: a minute, two seconds for each of the 60
+# pages and two for each whole MiB of the plain merge that stayed above, in
+# whole minutes rounded up.
+merged_mib=$(( $(stat -c %s "$work/out/teil.pdf") / 1048576 ))
+limit_minutes=$(( (60 + 2 * 60 + 2 * merged_mib + 59) / 60 ))
 KAVELO_TEST_PROCESS_TIME_LIMIT_MS=3000 failing_range haengen haengen 4 \
-    "PDF/A-1b konnte nicht erzeugt werden: PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach 15 Minuten noch nicht fertig war."
+    "PDF/A-1b konnte nicht erzeugt werden: PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach $limit_minutes Minuten noch nicht fertig war."
 
 finish

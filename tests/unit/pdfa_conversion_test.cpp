@@ -327,7 +327,7 @@ TEST_F(PdfaConversion, GhostscriptIsProbedOnceAndAgainWhenItCannotStart) {
     // Both stand-ins log their calls and "convert" by copying the input.
     const std::string body = "echo \"$NAME $1\" >> '" + log.string() +
                              "'\n[ \"$1\" = --version ] && exit 0\n"
-                             "out=\"${18#-sOutputFile=}\"; /bin/cp \"${20}\" \"$out\"\n";
+                             "out=\"${19#-sOutputFile=}\"; /bin/cp \"${21}\" \"$out\"\n";
     const fs::path first = files / "erst" / "gs-erst";
     const fs::path second = files / "dann" / "gs";
     write_script(first, "NAME=erst\n" + body);
