@@ -9,9 +9,9 @@
 
 namespace kavelo::testing {
 
-inline std::filesystem::path test_tools_dir() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "tools";
-}
+// tests/tools, as an absolute path from the build (__FILE__ is relative when
+// ccache rewrites the source paths).
+inline std::filesystem::path test_tools_dir() { return KAVELO_TEST_TOOLS_DIR; }
 
 // Empty when the tool agrees; else what it said.
 inline std::string tool_complaint(const std::string& program, const std::vector<std::string>& arguments) {
