@@ -57,7 +57,7 @@ function standardHandler(overrides: Record<string, Handler> = {}): Handler {
 async function openPage(handler: Handler = standardHandler()): Promise<TestBridge> {
   const bridge = installTestBridge(handler);
   render(<BankSignaturePage />);
-  await act(async () => undefined);
+  await act(() => bridge.idle());
   return bridge;
 }
 
@@ -193,7 +193,7 @@ describe("BankSignaturePage", () => {
   it("ends the subscription when the page is left", async () => {
     const bridge = installTestBridge(standardHandler());
     const { unmount } = render(<BankSignaturePage />);
-    await act(async () => undefined);
+    await act(() => bridge.idle());
     unmount();
     expect(bridge.calls.filter((call) => call.name === "plugin:event|unlisten")).toHaveLength(4);
     expect(bridge.callbacks.size).toBe(0);

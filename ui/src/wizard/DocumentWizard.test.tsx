@@ -57,7 +57,7 @@ async function open(notaries: Notar[] = [BERGER, KOCH], handler?: BridgeHandler)
       <DocumentWizard onExit={() => exits.push(1)} />
     </StrictMode>,
   );
-  await act(async () => undefined);
+  await act(() => bridge.idle());
   return { bridge, exits };
 }
 
