@@ -8,7 +8,7 @@
 # picture: the other pages and the added ones keep their text, the result is
 # valid for Preflight and not larger than 1.5 times what Ghostscript makes of
 # the same file after qpdf's own removal of unused page resources.
-# Starts LibreOffice: runs under the ctest resource lock "libreoffice".
+# Reads the fixtures that ctest makes once per run (fixtures.pdfa).
 set -euo pipefail
 KAVELO_INVOKE=$1
 here=$(dirname "$0")

@@ -26,7 +26,7 @@ mkdir -p "$in" "$work/out" "$work/tmp" "$work/bin"
 names=(gedreht ligaturen umlaute-truetype type3-pdf12 transparenz verweise handbuch handbuch-cairo)
 # LibreOffice in a fresh profile now and then falls back to another font on
 # a busy machine; the fixture is then made again (a third failure counts).
-fixture() { "$tools/pdfa-fixtures" "$@" 2>/dev/null || "$tools/pdfa-fixtures" "$@" 2>/dev/null || "$tools/pdfa-fixtures" "$@"; }
+fixture() { "$tools/pdfa-fixtures" "$@"; }
 for name in "${names[@]}"; do fixture "$name" "$in/$name.pdf"; done
 files=()
 for name in "${names[@]}"; do files+=("$in/$name.pdf"); done

@@ -244,8 +244,9 @@ class FileDropTest(ProgramTest):
         wait_for_x_window("Ziehquelle")
         time.sleep(0.5)
 
-    def drag(self, end):
-        """Presses in the source, moves over the window's centre, releases at end."""
+    def drag(self, end, ended):
+        """Presses in the source, moves over the window's centre, releases at end; returns the events recorded
+        once ended(names of the events) holds."""
         xdotool("mousemove", 120, 120)
         time.sleep(0.3)
         xdotool("mousedown", 1)
@@ -261,8 +262,11 @@ class FileDropTest(ProgramTest):
             time.sleep(0.05)
         time.sleep(0.3)
         xdotool("mouseup", 1)
-        time.sleep(1)
-        return self.program.execute("return window.__events")
+        return wait_for(lambda: self.events_if(ended), what="the end of the drag")
+
+    def events_if(self, ended):
+        events = self.program.execute("return window.__events")
+        return events if ended([event["event"] for event in events]) else None
 
     def test_dropped_files_reach_the_page_with_their_paths(self):
         pdf = self.make_file("Eingang/Bank Bestätigung.PDF")
@@ -270,7 +274,8 @@ class FileDropTest(ProgramTest):
         os.makedirs(folder)
         gone = os.path.join(self.files, "gelöscht.pdf")
         self.start_source(pdf, folder, gone)
-        events = self.drag(end=(self.WINDOW_CENTRE[0] + 100, self.WINDOW_CENTRE[1] + 50))
+        events = self.drag(end=(self.WINDOW_CENTRE[0] + 100, self.WINDOW_CENTRE[1] + 50),
+                           ended=lambda names: "kavelo://drag-drop" in names)
         names = [event["event"] for event in events]
         self.assertEqual(names[0], "kavelo://drag-enter")
         self.assertEqual(names[-1], "kavelo://drag-drop")
@@ -285,7 +290,7 @@ class FileDropTest(ProgramTest):
     def test_a_drag_that_leaves_again(self):
         pdf = self.make_file("a.pdf")
         self.start_source(pdf)
-        events = self.drag(end=(120, 120))
+        events = self.drag(end=(120, 120), ended=lambda names: "kavelo://drag-leave" in names)
         names = [event["event"] for event in events]
         self.assertEqual(names[0], "kavelo://drag-enter")
         self.assertEqual(names[-1], "kavelo://drag-leave")
@@ -294,7 +299,8 @@ class FileDropTest(ProgramTest):
 
     def test_a_drag_without_files_goes_to_the_page(self):
         self.start_source("--text", "nur Text")
-        events = self.drag(end=(self.WINDOW_CENTRE[0] + 100, self.WINDOW_CENTRE[1] + 50))
+        events = self.drag(end=(self.WINDOW_CENTRE[0] + 100, self.WINDOW_CENTRE[1] + 50),
+                           ended=lambda names: "page-dragenter" in names)
         names = [event["event"] for event in events]
         self.assertIn("page-dragenter", names)
         self.assertEqual([name for name in names if name.startswith("kavelo://")], [])

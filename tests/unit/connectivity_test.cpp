@@ -189,11 +189,14 @@ TEST_F(Diagnostics, TlsCertificatesAreVerified) {
     }
     HttpClient client = HttpClient::create(2s).value();
     ProbeResult probe;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    // Until openssl listens (slow to start on a busy machine), the probe
+    // reports a refused connection.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    do {
         probe = probe_endpoint(client, https + "/");
         if (probe.message.find("onnect") == std::string::npos) break;
         std::this_thread::sleep_for(20ms);
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
     EXPECT_FALSE(probe.ok);

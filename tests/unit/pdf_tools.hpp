@@ -10,11 +10,9 @@
 
 namespace kavelo::testing {
 
-// KAVELO_TEST_TOOLS_DIR (set by ctest), else beside this file's folder.
-inline std::filesystem::path test_tools_dir() {
-    if (const char* folder = std::getenv("KAVELO_TEST_TOOLS_DIR"); folder != nullptr && *folder != '\0') return folder;
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "tools";
-}
+// tests/tools, as an absolute path from the build (__FILE__ is relative when
+// ccache rewrites the source paths).
+inline std::filesystem::path test_tools_dir() { return KAVELO_TEST_TOOLS_DIR; }
 
 // Empty when the tool agrees; else what it said.
 inline std::string tool_complaint(const std::string& program, const std::vector<std::string>& arguments) {

@@ -132,7 +132,10 @@ TEST(ChildTimeLimit, AProgramThatDoesNotEndIsEndedWithItsChildren) {
         const auto state = stat.rfind(')');
         return state != std::string::npos && state + 2 < stat.size() && stat[state + 2] != 'Z';
     };
-    for (int i = 0; i < 100 && alive(); ++i) std::this_thread::sleep_for(20ms);
+    // The signal takes effect at once, but a busy machine may schedule the
+    // end late: wait up to ten seconds.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (alive() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(alive());
 }
 

@@ -57,7 +57,7 @@ function standardHandler(overrides: Record<string, Handler> = {}): Handler {
 async function openPage(handler: Handler = standardHandler()): Promise<TestBridge> {
   const bridge = installTestBridge(handler);
   render(<BankSignaturePage />);
-  await act(async () => undefined);
+  await act(() => bridge.idle());
   return bridge;
 }
 
@@ -105,9 +105,11 @@ describe("BankSignaturePage", () => {
   it("takes the chosen PDF, proposes a name of its own in the text folder and sends the laid-out page", async () => {
     const bridge = await openPage();
     await userEvent.click(screen.getByRole("button", { name: "PDF auswählen" }));
+    await act(() => bridge.idle());
     expect(screen.getByText("Bank.pdf")).toBeInTheDocument();
     expect(onlyButton()).toBeEnabled();
     await userEvent.click(onlyButton());
+    await act(() => bridge.idle());
 
     const save = bridge.calls.find((call) => call.name === "plugin:dialog|save");
     expect(save?.args).toMatchObject({ options: { title: "PDF speichern", defaultPath: "/home/kanzlei/Bestaetigungen/Bank_mit_Text.pdf" } });
@@ -126,9 +128,11 @@ describe("BankSignaturePage", () => {
   it("refuses text that gives no item before any dialog opens, and turns off when the text is gone", async () => {
     const bridge = await openPage();
     await userEvent.click(screen.getByRole("button", { name: "PDF auswählen" }));
+    await act(() => bridge.idle());
     surface().innerHTML = "<p>-----</p><p><br></p>";
     act(() => surface().dispatchEvent(new Event("input", { bubbles: true })));
     await userEvent.click(onlyButton());
+    await act(() => bridge.idle());
     expect(screen.getByText("Bitte geben Sie den Text ein, der eingefügt werden soll.")).toHaveClass("error-message");
     expect(bridge.callNames()).not.toContain("plugin:dialog|save");
 
@@ -139,11 +143,13 @@ describe("BankSignaturePage", () => {
 
   it("is busy while creating, shows the back end's sentence and keeps the PDF for another try", async () => {
     const answer = deferred<unknown>();
-    await openPage(standardHandler({ create_bank_signature_confirmation: () => answer.promise }));
+    const bridge = await openPage(standardHandler({ create_bank_signature_confirmation: () => answer.promise }));
     await userEvent.click(screen.getByRole("button", { name: "PDF auswählen" }));
+    await act(() => bridge.idle());
     await userEvent.click(onlyButton());
     expect(screen.getByRole("button", { name: "Wird zusammengefügt…" })).toBeDisabled();
-    await act(async () => answer.reject("Der ausgewählte Ordner existiert nicht."));
+    answer.reject("Der ausgewählte Ordner existiert nicht.");
+    await act(() => bridge.idle());
     expect(screen.getByText("Der ausgewählte Ordner existiert nicht.")).toHaveClass("error-message");
     expect(onlyButton()).toHaveTextContent("Nur zusammenführen");
     expect(onlyButton()).toBeEnabled();
@@ -164,7 +170,9 @@ describe("BankSignaturePage", () => {
   it("stops quietly when the save dialog is cancelled", async () => {
     const bridge = await openPage(standardHandler({ "plugin:dialog|save": () => null }));
     await userEvent.click(screen.getByRole("button", { name: "PDF auswählen" }));
+    await act(() => bridge.idle());
     await userEvent.click(onlyButton());
+    await act(() => bridge.idle());
     expect(bridge.callNames()).not.toContain("create_bank_signature_confirmation");
     expect(document.querySelector(".error-message")).toBeNull();
     expect(onlyButton()).toBeEnabled();
@@ -192,7 +200,7 @@ describe("BankSignaturePage", () => {
   });
 
   it("says so when the drag-and-drop events cannot be subscribed, and the dialog still works", async () => {
-    await openPage(
+    const bridge = await openPage(
       standardHandler({
         "plugin:event|listen": () => {
           throw "nicht erlaubt";
@@ -201,13 +209,14 @@ describe("BankSignaturePage", () => {
     );
     expect(screen.getByText("Drag-and-drop konnte nicht initialisiert werden.")).toBeInTheDocument();
     await userEvent.click(screen.getByRole("button", { name: "PDF auswählen" }));
+    await act(() => bridge.idle());
     expect(screen.getByText("Bank.pdf")).toBeInTheDocument();
   });
 
   it("ends the subscription when the page is left", async () => {
     const bridge = installTestBridge(standardHandler());
     const { unmount } = render(<BankSignaturePage />);
-    await act(async () => undefined);
+    await act(() => bridge.idle());
     unmount();
     expect(bridge.calls.filter((call) => call.name === "plugin:event|unlisten")).toHaveLength(4);
     expect(bridge.callbacks.size).toBe(0);
@@ -227,8 +236,10 @@ describe("BankSignaturePage", () => {
       }),
     );
     await userEvent.click(screen.getByRole("button", { name: "PDF auswählen" }));
+    await act(() => bridge.idle());
     const handOverButton = screen.getByRole("button", { name: "Zusammenführen und in cyberDOC Genius öffnen" });
     await userEvent.click(handOverButton);
+    await act(() => bridge.idle());
     expect(handOvers).toEqual([{ pdfPath: RESULT.filePath, integrationId: "cyberdocGenius" }]);
     expect(screen.getByRole("dialog")).toHaveTextContent("cyberDOC Genius ist nicht geöffnet.");
     expect(screen.getByText(RESULT.message)).toBeInTheDocument();
@@ -238,7 +249,8 @@ describe("BankSignaturePage", () => {
     expect(screen.getByRole("button", { name: "Wird verarbeitet…" })).toBeDisabled();
     expect(onlyButton()).toHaveTextContent("Nur zusammenführen");
     expect(onlyButton()).toBeEnabled();
-    await act(async () => second.resolve(null));
+    second.resolve(null);
+    await act(() => bridge.idle());
     expect(handOvers).toHaveLength(2);
     expect(screen.getByRole("button", { name: "Zusammenführen und in cyberDOC Genius öffnen" })).toBeEnabled();
     expect(bridge.callNames().filter((name) => name === "create_bank_signature_confirmation")).toHaveLength(1);

@@ -43,20 +43,20 @@ describe("App", () => {
   });
 
   it("hides the version when get_app_info fails and still works", async () => {
-    installTestBridge(() => {
+    const bridge = installTestBridge(() => {
       throw "Unbekannter Befehl `get_app_info`.";
     });
     renderApp();
-    await act(async () => undefined);
+    await act(() => bridge.idle());
     expect(screen.queryByText(/^Version/)).toBeNull();
     await userEvent.click(screen.getByRole("button", { name: /PDFs zusammenführen/ }));
     expect(screen.getByRole("button", { name: "Zurück" })).toBeInTheDocument();
   });
 
   it("shows the three tiles in order, the gear on the start page and no back button", async () => {
-    installTestBridge(() => ({ name: "Kavelo", version: "2.1.6" }));
+    const bridge = installTestBridge(() => ({ name: "Kavelo", version: "2.1.6" }));
     renderApp();
-    await act(async () => undefined);
+    await act(() => bridge.idle());
     const main = screen.getByRole("main", { name: "Dashboard" });
     const tiles = within(within(main).getByRole("region", { name: "Module" })).getAllByRole("button");
     expect(tiles.map((tile) => tile.querySelector(".module-title")?.textContent)).toEqual([
@@ -80,9 +80,9 @@ describe("App", () => {
     ["PDFs zusammenführen", "pdf-merge"],
     ["Vertrag erstellen", "document-generation"],
   ])("opens %s with the back button and without the gear, and goes back", async (title, page) => {
-    installTestBridge(() => ({ name: "Kavelo", version: "2.1.6" }));
+    const bridge = installTestBridge(() => ({ name: "Kavelo", version: "2.1.6" }));
     const { container } = renderApp();
-    await act(async () => undefined);
+    await act(() => bridge.idle());
     await userEvent.click(screen.getByRole("button", { name: new RegExp(title) }));
     expect(container.querySelector(`[data-page="${page}"]`)).not.toBeNull();
     expect(screen.queryByRole("main", { name: "Dashboard" })).toBeNull();
@@ -98,9 +98,9 @@ describe("App", () => {
   });
 
   it("reaches the settings only from the start page", async () => {
-    installTestBridge(() => ({ name: "Kavelo", version: "2.1.6" }));
+    const bridge = installTestBridge(() => ({ name: "Kavelo", version: "2.1.6" }));
     const { container } = renderApp();
-    await act(async () => undefined);
+    await act(() => bridge.idle());
     await userEvent.click(screen.getByRole("button", { name: "Einstellungen" }));
     expect(container.querySelector('[data-page="settings"]')).not.toBeNull();
     expect(screen.getByRole("button", { name: "Zurück" })).toBeInTheDocument();

@@ -52,7 +52,9 @@ function program(answers: Record<string, unknown | ((args: Record<string, unknow
   const bridge = installTestBridge(handler);
   const fire = (event: string, payload: unknown) =>
     act(() => bridge.fire(listeners.get(`kavelo://drag-${event}`)!, { event, id: 1, payload }));
-  return { bridge, fire, listeners };
+  // The page has subscribed to all four (one after the other) and read the settings.
+  const subscribed = () => waitFor(() => expect(listeners.size).toBe(4)).then(() => act(() => bridge.idle()));
+  return { bridge, fire, listeners, subscribed };
 }
 
 const names = () => Array.from(document.querySelectorAll(".file-list .file-row")).map((row) => row.getAttribute("data-file-path"));
@@ -65,22 +67,29 @@ describe("PdfMergePage", () => {
     render(<PdfMergePage />);
     expect(screen.getByText("0 PDFs")).toBeInTheDocument();
     for (const name of ["Leeren", "Nur zusammenführen"]) expect(screen.getByRole("button", { name })).toBeDisabled();
-    await user.click(screen.getByRole("button", { name: "PDF-Dateien auswählen oder hineinziehen" }));
+    // Each choice is taken up once the dialog's answer has been handled.
+    const choose = async (button: string) => {
+      await user.click(screen.getByRole("button", { name: button }));
+      await act(() => bridge.idle());
+    };
+    await choose("PDF-Dateien auswählen oder hineinziehen");
     expect(bridge.calls.find((call) => call.name === "plugin:dialog|open")?.args).toEqual({
       options: { title: "PDF-Dateien auswählen", multiple: true, directory: false, filters: [{ name: "PDF-Dateien", extensions: ["pdf"] }] },
     });
     await waitFor(() => expect(names()).toEqual(["/akten/b.pdf", "/akten/A.PDF"]));
     expect(screen.getByText("2 PDFs")).toBeInTheDocument();
     chosen = ["/akten/b.pdf", "/akten/B.pdf", "/akten/notiz.pdf.txt"];
-    await user.click(screen.getByRole("button", { name: "PDF auswählen" }));
-    await waitFor(() => expect(names()).toEqual(["/akten/b.pdf", "/akten/A.PDF", "/akten/B.pdf"]));
+    await choose("PDF auswählen");
+    expect(names()).toEqual(["/akten/b.pdf", "/akten/A.PDF", "/akten/B.pdf"]);
     expect(document.querySelector(".error-message")).toBeNull();
     chosen = ["/akten/notiz.txt"];
-    await user.click(screen.getByRole("button", { name: "PDF auswählen" }));
-    expect(await screen.findByText("Bitte nur PDF-Dateien hineinziehen.")).toHaveClass("error-message");
+    await choose("PDF auswählen");
+    expect(screen.getByText("Bitte nur PDF-Dateien hineinziehen.")).toHaveClass("error-message");
     chosen = null; // cancelled: the message goes, nothing else happens
-    await user.click(screen.getByRole("button", { name: "PDF auswählen" }));
-    await waitFor(() => expect(document.querySelector(".error-message")).toBeNull());
+    await choose("PDF auswählen");
+    expect(document.querySelector(".error-message")).toBeNull();
+    expect(names()).toEqual(["/akten/b.pdf", "/akten/A.PDF", "/akten/B.pdf"]);
+    expect(bridge.callNames().filter((name) => name === "plugin:dialog|open")).toHaveLength(4);
     await user.click(screen.getByRole("button", { name: "A.PDF entfernen" }));
     expect(names()).toEqual(["/akten/b.pdf", "/akten/B.pdf"]);
     // Not on Windows: only the plain merge.
@@ -88,9 +97,9 @@ describe("PdfMergePage", () => {
   });
 
   it("takes drops on the window, highlights while files are over it and ignores them while a row is dragged", async () => {
-    const { fire } = program({});
+    const { fire, subscribed } = program({});
     render(<PdfMergePage />);
-    await act(async () => undefined);
+    await subscribed();
     const surface = document.querySelector(".work-surface")!;
     fire("enter", { paths: ["/a.pdf"], position: { x: 1, y: 1 } });
     expect(surface).toHaveClass("drop-surface", "is-dragging");
@@ -128,9 +137,9 @@ describe("PdfMergePage", () => {
     vi.stubGlobal("cancelAnimationFrame", (id: number) => {
       frames[id - 1] = () => undefined;
     });
-    const { fire } = program({});
+    const { fire, subscribed } = program({});
     render(<PdfMergePage />);
-    await act(async () => undefined);
+    await subscribed();
     fire("drop", { paths: ["/a.pdf", "/b.pdf", "/c.pdf"], position: { x: 0, y: 0 } });
     // Rows of 50 px, 10 px apart, in their current order.
     vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
@@ -183,12 +192,12 @@ describe("PdfMergePage", () => {
   it("merges the list as it was when the button was pressed", async () => {
     const user = userEvent.setup({ delay: null });
     let answerSave: (path: string | null) => void = () => undefined;
-    const { bridge, fire } = program({
+    const { bridge, fire, subscribed } = program({
       "plugin:dialog|save": () => new Promise((resolve) => (answerSave = resolve)),
       merge_pdfs: merged,
     });
     render(<PdfMergePage />);
-    await act(async () => undefined);
+    await subscribed();
     fire("drop", { paths: ["/a.pdf"], position: { x: 0, y: 0 } });
     expect(screen.getByText("1 PDF")).toBeInTheDocument();
     expect(screen.getByRole("button", { name: "Nur zusammenführen" })).toBeDisabled();
@@ -197,6 +206,7 @@ describe("PdfMergePage", () => {
     expect(screen.getByRole("button", { name: "Wird erstellt…" })).toBeDisabled();
     fire("drop", { paths: ["/c.pdf"], position: { x: 0, y: 0 } }); // arrives while the save dialog is open
     await act(async () => answerSave("/home/kanzlei/Merge/akt.pdf"));
+    expect(await screen.findByText(merged.message)).toBeInTheDocument();
     expect(bridge.calls.find((call) => call.name === "plugin:dialog|save")?.args).toEqual({
       options: { title: "PDF speichern", defaultPath: "/home/kanzlei/Merge/zusammengefuehrt.pdf", filters: [{ name: "PDF-Dateien", extensions: ["pdf"] }] },
     });
@@ -204,7 +214,6 @@ describe("PdfMergePage", () => {
       paths: ["/a.pdf", "/b.pdf"],
       outputPath: "/home/kanzlei/Merge/akt.pdf",
     });
-    expect(await screen.findByText(merged.message)).toBeInTheDocument();
     expect(names()).toEqual(["/a.pdf", "/b.pdf", "/c.pdf"]);
     await user.click(screen.getByRole("button", { name: "Leeren" }));
     expect(screen.queryByText(merged.message)).toBeNull();
@@ -214,17 +223,20 @@ describe("PdfMergePage", () => {
   it("shows the back end's sentence when the merge fails, and nothing when the save dialog is cancelled", async () => {
     const user = userEvent.setup({ delay: null });
     let saveAnswer: string | null = null;
-    const { bridge, fire } = program({
+    const { bridge, fire, subscribed } = program({
       "plugin:dialog|save": () => saveAnswer,
       merge_pdfs: () => {
         throw "PDF wurde nicht gefunden: /a.pdf";
       },
     });
     render(<PdfMergePage />);
-    await act(async () => undefined);
+    await subscribed();
     fire("drop", { paths: ["/a.pdf", "/b.pdf"], position: { x: 0, y: 0 } });
     await user.click(screen.getByRole("button", { name: "Nur zusammenführen" }));
+    await act(() => bridge.idle());
+    expect(bridge.callNames()).toContain("plugin:dialog|save");
     expect(bridge.callNames()).not.toContain("merge_pdfs");
+    expect(screen.getByRole("button", { name: "Nur zusammenführen" })).toBeEnabled();
     expect(document.querySelector(".error-message")).toBeNull();
     saveAnswer = "/out.pdf";
     await user.click(screen.getByRole("button", { name: "Nur zusammenführen" }));
@@ -236,7 +248,7 @@ describe("PdfMergePage", () => {
     vi.stubGlobal("navigator", WINDOWS);
     const user = userEvent.setup({ delay: null });
     let handOvers = 0;
-    const { bridge, fire } = program({
+    const { bridge, fire, subscribed } = program({
       "plugin:dialog|save": "/home/kanzlei/Merge/akt.pdf",
       merge_pdfs: merged,
       open_pdf_in_signature_app: () => {
@@ -246,13 +258,14 @@ describe("PdfMergePage", () => {
       },
     });
     render(<PdfMergePage />);
-    await act(async () => undefined);
+    await subscribed();
     fire("drop", { paths: ["/a.pdf", "/b.pdf"], position: { x: 0, y: 0 } });
     await user.click(screen.getByRole("button", { name: "Zusammenführen und in cyberDOC Genius öffnen" }));
     const dialog = await screen.findByRole("dialog");
     expect(within(dialog).getByText("cyberDOC Genius ist nicht geöffnet. Öffne cyberDOC und versuche es dann noch einmal.")).toBeInTheDocument();
     expect(await screen.findByText(merged.message)).toBeInTheDocument();
     await user.click(within(dialog).getByRole("button", { name: "Erneut öffnen" }));
+    await act(() => bridge.idle());
     expect(screen.queryByRole("dialog")).toBeNull();
     const handOverCalls = bridge.calls.filter((call) => call.name === "open_pdf_in_signature_app");
     expect(handOverCalls.map((call) => call.args)).toEqual([

@@ -143,6 +143,7 @@ describe("SettingsPage", () => {
 
     const mergeRow = screen.getByText("PDFs zusammenführen").closest(".settings-row") as HTMLElement;
     await user.click(within(mergeRow).getByRole("button", { name: "Auswählen" }));
+    await act(() => bridge.idle());
     expect(within(mergeRow).getByText("/srv/akten")).toBeInTheDocument();
     expect(bridge.calls.slice(1)).toEqual([
       { name: "plugin:dialog|open", args: { options: { title: "Speicherordner auswählen", directory: true, multiple: false } } },
@@ -150,6 +151,8 @@ describe("SettingsPage", () => {
     ]);
     // Cancelled: nothing changes, no command, no message.
     await user.click(within(mergeRow).getByRole("button", { name: "Auswählen" }));
+    await act(() => bridge.idle());
+    expect(bridge.callNames().filter((name) => name === "plugin:dialog|open")).toHaveLength(2);
     expect(bridge.callNames().filter((name) => name === "set_save_dir")).toHaveLength(1);
     expect(within(mergeRow).getByText("/srv/akten")).toBeInTheDocument();
     expect(document.querySelector(".error-message")).toBeNull();
@@ -190,13 +193,14 @@ describe("SettingsPage", () => {
   it("runs the diagnostics on every visit and keeps the earlier report while reloading", async () => {
     const user = userEvent.setup({ delay: null });
     let answer: (value: DiagnosticsReport) => void = () => undefined;
-    const { back } = renderSettings((name) =>
+    const { back, bridge } = renderSettings((name) =>
       name === "get_settings" ? settingsWith() : new Promise<DiagnosticsReport>((resolve) => (answer = resolve)),
     );
     await user.click(screen.getByRole("button", { name: /^System & Verbindungen/ }));
     expect(screen.getByText("Diagnose läuft…")).toBeInTheDocument();
     expect(screen.getByRole("button", { name: "Aktualisieren" })).toBeDisabled();
-    await act(async () => answer(report));
+    answer(report);
+    await act(() => bridge.idle());
     const rows = Array.from(document.querySelectorAll(".diagnostic-row")).map((row) => row.getAttribute("data-check-id"));
     expect(rows).toEqual(["internet", "pdfA", "updates"]);
     const unknownDot = document.querySelector('[data-check-id="updates"] .status-dot');
@@ -210,7 +214,8 @@ describe("SettingsPage", () => {
     await user.click(screen.getByRole("button", { name: /^System & Verbindungen/ }));
     // The second run is under way; the page shows no stale loading row.
     expect(screen.getByRole("button", { name: "Aktualisieren" })).toBeDisabled();
-    await act(async () => answer({ checkedAt: "", checks: [] }));
+    answer({ checkedAt: "", checks: [] });
+    await act(() => bridge.idle());
     expect(document.querySelectorAll(".diagnostic-row")).toHaveLength(0);
     expect(screen.getByText("—")).toBeInTheDocument();
   });
@@ -289,6 +294,7 @@ describe("notary management", () => {
     await user.clear(screen.getByRole("textbox", { name: "Nachname" }));
     await user.type(screen.getByRole("textbox", { name: "Nachname" }), "Huber ");
     await user.click(create);
+    await act(() => bridge.idle());
     expect(bridge.calls.find((call) => call.name === "add_notar")?.args).toEqual({
       notar: { titel: "Mag.", vorname: "Eva", nachname: "Huber ", zusatz: " LL.M. ", isSubstitute: false, substitutesFor: [] },
     });
@@ -305,11 +311,13 @@ describe("notary management", () => {
     expect(screen.getByRole("combobox", { name: "Funktion" })).toHaveValue("substitute");
     await user.type(screen.getByRole("textbox", { name: "Titel" }), "MMag.");
     await user.click(screen.getByRole("button", { name: "Änderungen speichern" }));
+    await act(() => bridge.idle());
     expect(bridge.calls.find((call) => call.name === "update_notar")?.args).toEqual({
       notar: { id: "s1", titel: "MMag.", vorname: "Paul", nachname: "Weiss", zusatz: "", isSubstitute: true, substitutesFor: ["n1"] },
     });
     await user.click(await screen.findByRole("button", { name: "MMag. Paul Weiss" }));
     await user.click(screen.getByRole("button", { name: "Löschen" }));
+    await act(() => bridge.idle());
     expect(bridge.calls.at(-1)).toEqual({ name: "delete_notar", args: { id: "s1" } });
     await waitFor(() => expect(heading()).toBe("Notare"));
     expect(screen.queryByRole("button", { name: "MMag. Paul Weiss" })).toBeNull();

@@ -127,9 +127,14 @@ describe("AddressAutocomplete", () => {
   });
 
   it("aborts the request of a superseded query, whose late answer never shows", async () => {
+    let lateAnswerSent = false;
     answer = (request, response) => {
-      if (queryOf(request) === "Haupt") setTimeout(() => json(response, 200, features("Veraltet")), 700);
-      else json(response, 200, features("Neugasse"));
+      if (queryOf(request) === "Haupt") {
+        setTimeout(() => {
+          json(response, 200, features("Veraltet"));
+          lateAnswerSent = true;
+        }, 700);
+      } else json(response, 200, features("Neugasse"));
     };
     render(<Harness />);
     const input = screen.getByLabelText("Adresse *");
@@ -138,7 +143,8 @@ describe("AddressAutocomplete", () => {
     await userEvent.type(input, "x");
     await screen.findByText("Neugasse 1");
     await waitFor(() => expect(seen[0].aborted).toBe(true), { timeout: 5000 });
-    await act(() => sleep(900));
+    await waitFor(() => expect(lateAnswerSent).toBe(true), { timeout: 5000 });
+    await act(() => sleep(0));
     expect(screen.queryByText("Veraltet 1")).toBeNull();
     expect(screen.getByText("Neugasse 1")).toBeInTheDocument();
     expect(seen.map(queryOf)).toEqual(["Haupt", "Hauptx"]);

@@ -67,7 +67,7 @@ async function open(notaries: Notar[] = [BERGER, KOCH], handler?: BridgeHandler)
       <DocumentWizard onExit={() => exits.push(1)} />
     </StrictMode>,
   );
-  await act(async () => undefined);
+  await act(() => bridge.idle());
   return { bridge, exits };
 }
 
@@ -336,6 +336,7 @@ describe("DocumentWizard", () => {
     await user().click(button("Weiter"));
     await user().click(button("Weiter"));
     await user().click(button("Word-Dokument generieren"));
+    await act(() => bridge.idle());
     const call = bridge.calls.find((entry) => entry.name === "create_document");
     const form = call?.args.form as Record<string, unknown>;
     expect(Object.keys(form).sort()).toEqual(
@@ -378,7 +379,7 @@ describe("DocumentWizard", () => {
     ["the program's sentence word for word", "Bitte vergeben Sie jeden Rang der Vertretungsreihenfolge genau einmal.", "Bitte vergeben Sie jeden Rang der Vertretungsreihenfolge genau einmal."],
     ["the fixed text for a failure without text", "  ", "Das Dokument konnte nicht erstellt werden."],
   ])("shows %s when the program refuses", async (_case, refusal, shown) => {
-    await open([BERGER], (name) => {
+    const { bridge } = await open([BERGER], (name) => {
       if (name === "create_document") throw refusal;
       return null;
     });
@@ -386,6 +387,7 @@ describe("DocumentWizard", () => {
     await user().click(button("Weiter"));
     await user().click(button("Weiter"));
     await user().click(button("Word-Dokument generieren"));
+    await act(() => bridge.idle());
     expect(screen.getByText(shown)).toHaveClass("error-message");
     expect(screen.getByRole("heading", { name: "Zusammenfassung & Word-Export" })).toBeInTheDocument();
     expect(button("Zurück")).toBeEnabled();

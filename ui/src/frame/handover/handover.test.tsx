@@ -198,7 +198,7 @@ describe("hand-over on Windows", () => {
     const dialog = await screen.findByRole("dialog", { name: "cyberDOC Genius öffnen" });
     expect(dialog).toHaveTextContent("cyberDOC Genius ist nicht geöffnet. Öffne cyberDOC und versuche es dann noch einmal.");
     await userEvent.click(within(dialog).getByRole("button", { name: "Erneut öffnen" }));
-    await act(async () => undefined);
+    await act(() => bridge.idle());
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(bridge.calls.map((call) => call.args.pdfPath)).toEqual(["C:\\Ablage\\zusammengefuehrt.pdf", "C:\\Ablage\\zusammengefuehrt.pdf"]);
   });

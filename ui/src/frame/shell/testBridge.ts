@@ -10,23 +10,31 @@ export interface TestBridge extends KaveloBridge {
   callbacks: Map<number, (value: unknown) => void>;
   fire(id: number, value: unknown): void;
   callNames(): string[];
+  /** Resolves once every command sent so far is answered and taken up by the page: its answer settled
+   * and everything the page chained to it has run (call it inside `act`). It waits for an answer the
+   * test still holds back, and not for the page's own timers. */
+  idle(): Promise<void>;
 }
 
 // The handler answers a command: a returned value resolves the call, a thrown
 // value rejects it (as the program's German sentence would).
 export function installTestBridge(handler: BridgeHandler): TestBridge {
   let nextId = 1;
+  const answers: Promise<unknown>[] = [];
   const bridge: TestBridge = {
     calls: [],
     callbacks: new Map(),
     invoke(name: string, args?: unknown) {
       const record = (args ?? {}) as Record<string, unknown>;
       bridge.calls.push({ name, args: record });
+      let answer: Promise<unknown>;
       try {
-        return Promise.resolve(handler(name, record));
+        answer = Promise.resolve(handler(name, record));
       } catch (failure) {
-        return Promise.reject(failure);
+        answer = Promise.reject(failure);
       }
+      answers.push(answer);
+      return answer;
     },
     callback(fn) {
       const id = nextId++;
@@ -43,6 +51,15 @@ export function installTestBridge(handler: BridgeHandler): TestBridge {
     },
     callNames() {
       return bridge.calls.map((call) => call.name);
+    },
+    async idle() {
+      // Commands the page sends while earlier answers are taken up are waited for as well. The page's
+      // reactions to a settled answer are microtasks; they have all run before the next macrotask.
+      for (let seen = -1; seen !== answers.length; ) {
+        seen = answers.length;
+        await Promise.allSettled(answers);
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      }
     },
   };
   window.kavelo = bridge;
