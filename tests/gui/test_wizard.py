@@ -107,26 +107,7 @@ class Page:
         return wait_for(lambda: (self.find_all(xpath) or [None])[0], timeout=timeout, what=xpath)
 
     def click(self, xpath):
-        # WebKit scrolls the page's scrolling area on its own schedule: a
-        # click aimed while the element is still moving lands beside it.
-        # The element is brought into view first and clicked once it stands.
-        # (An option of a select has no box of its own: it is clicked as it is.)
-        element = self.find(xpath)
-        place = lambda: self.session.execute(  # noqa: E731
-            "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height];", element)
-        if place()[2] == 0:
-            element.click()
-            return
-        self.session.execute("arguments[0].scrollIntoView({block: 'center'});", element)
-        last = [place()]
-
-        def standing():
-            now = place()
-            still = now == last[0] and 0 <= now[1] < self.session.execute("return innerHeight;")
-            last[0] = now
-            return still
-        wait_for(standing, timeout=10, what="the element to stand still: " + xpath)
-        element.click()
+        self.find(xpath).click()
 
     def type(self, xpath, text):
         self.find(xpath).send_keys(text)
