@@ -356,7 +356,10 @@ class WizardTest(unittest.TestCase):
                                              page.find(field("Ort *", 4))))
 
         # The first person goes; every other card keeps its own address.
-        page.click("(//button[@aria-label='Person entfernen'])[1]")
+        # The button is pressed through the page itself: on a loaded machine
+        # the page was seen scrolling back towards the focused field of the
+        # fourth card while WebDriver aimed at the first card's button.
+        self.session.execute("arguments[0].click();", page.find("(//button[@aria-label='Person entfernen'])[1]"))
         wait_for(lambda: len(page.find_all("//article[contains(@class,'person-card')]")) == 3, what="three cards")
         self.assertEqual([page.property(field("Adresse *", index), "value") for index in (1, 2, 3)],
                          ["Gasse 2", "Gasse 3", "Gasse 4a"])
