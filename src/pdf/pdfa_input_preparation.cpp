@@ -1,7 +1,10 @@
 #include "pdf/pdfa_input_preparation.hpp"
 
 #include <exception>
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -61,13 +64,72 @@ bool asks_for_transparency(QPDFObjectHandle object, int depth) {
     return false;
 }
 
-// Whether any object of the document asks for transparency; when none does,
-// no page becomes a picture, whatever resources it holds.
-bool uses_transparency(QPDF& pdf) {
-    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+// Adds what the array or dictionary (a stream: its dictionary) holds.
+void add_held_items(QPDFObjectHandle object, std::vector<QPDFObjectHandle>& items) {
+    if (object.isStream()) object = object.getDict();
+    if (object.isArray()) {
+        for (QPDFObjectHandle item : object.aitems()) items.push_back(item);
+    } else if (object.isDictionary()) {
+        for (auto [key, item] : object.ditems()) items.push_back(item);
+    }
+}
+
+// Whether anything the resources lead to (graphics states, images, forms
+// with their own resources, patterns, fonts) asks for transparency. Page
+// objects are not followed: a resource that names a page does not make the
+// page's other resources its own.
+bool reaches_transparency(QPDFObjectHandle resources) {
+    std::set<QPDFObjGen> seen;
+    std::vector<QPDFObjectHandle> pending{resources};
+    while (!pending.empty()) {
+        QPDFObjectHandle object = pending.back();
+        pending.pop_back();
+        if (object.isIndirect() && !seen.insert(object.getObjGen()).second) continue;
+        if (pdf::has_type(object, "/Page") || pdf::has_type(object, "/Pages")) continue;
         if (asks_for_transparency(object, 0)) return true;
+        // asks_for_transparency has judged what the object holds directly;
+        // each object it refers to is judged on its own.
+        std::vector<QPDFObjectHandle> held;
+        add_held_items(object, held);
+        while (!held.empty()) {
+            QPDFObjectHandle item = held.back();
+            held.pop_back();
+            if (item.isIndirect()) {
+                pending.push_back(item);
+            } else {
+                add_held_items(item, held);
+            }
+        }
     }
     return false;
+}
+
+// Ghostscript judges every resource a page holds, used or not, and also
+// those that a page tree node holds for its pages. When a page's resources
+// lead to transparency, every page gets its own copy of what it inherits,
+// and such a page keeps only the resources its content uses. The content of
+// the other pages need not be read for that.
+void trim_resources_that_ask_for_transparency(QPDF& pdf) {
+    QPDFPageDocumentHelper pages(pdf);
+    std::vector<QPDFPageObjectHelper> all = pages.getAllPages();
+    std::vector<std::size_t> transparent;
+    // Pages often share one resource dictionary: it is judged once.
+    std::map<QPDFObjGen, bool> judged;
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        QPDFObjectHandle resources = all[index].getAttribute("/Resources", false);
+        bool reaches = false;
+        if (resources.isIndirect()) {
+            auto [entry, added] = judged.try_emplace(resources.getObjGen(), false);
+            if (added) entry->second = reaches_transparency(resources);
+            reaches = entry->second;
+        } else {
+            reaches = reaches_transparency(resources);
+        }
+        if (reaches) transparent.push_back(index);
+    }
+    if (transparent.empty()) return;
+    pages.pushInheritedAttributesToPage();
+    for (const std::size_t index : transparent) all[index].removeUnreferencedResources();
 }
 
 }  // namespace
@@ -81,14 +143,7 @@ Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesy
     std::shared_ptr<Buffer> written;
     try {
         QPDF& pdf = **document;
-        if (uses_transparency(pdf)) {
-            QPDFPageDocumentHelper pages(pdf);
-            // Ghostscript also judges the resources that a page tree node
-            // holds for its pages: each page gets its own copy of what it
-            // inherits, and the nodes keep none.
-            pages.pushInheritedAttributesToPage();
-            pages.removeUnreferencedResources();
-        }
+        trim_resources_that_ask_for_transparency(pdf);
         const pdf::GlyphMendReport report = pdf::mend_unembedded_winansi_codes(pdf);
         if (!report.unmended.empty()) return fail(unmended_sentence(report.unmended));
         QPDFWriter writer(pdf);

@@ -2,29 +2,55 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "platform/file_io.hpp"
+#include "platform/folders.hpp"
+
 namespace kavelo::pdf {
+
+namespace {
+
+// A part read whole into memory: qpdf then copies its objects and streams
+// without a seek and a read for each of them.
+struct PartInMemory {
+    std::string bytes;
+    QPDF document;
+};
+
+Status read_part(const std::filesystem::path& path, PartInMemory& part) {
+    auto bytes = platform::read_whole_file(path);
+    if (!bytes) return bytes.error();
+    part.bytes = std::move(bytes).value();
+    part.document.setSuppressWarnings(true);
+    const std::string description = platform::path_text(path);
+    part.document.processMemoryFile(description.c_str(), part.bytes.data(), part.bytes.size());
+    return {};
+}
+
+}  // namespace
 
 Status join_pdfa_parts(const std::vector<std::filesystem::path>& parts, const std::filesystem::path& output) {
     if (parts.empty()) return fail("keine Teile");
     try {
-        QPDF joined;
-        joined.setSuppressWarnings(true);
-        joined.processFile(parts.front().c_str());
-        QPDFPageDocumentHelper joined_pages(joined);
-        // The parts are read while the joined file is written: they stay
-        // open until then.
-        std::vector<std::unique_ptr<QPDF>> sources;
-        for (std::size_t index = 1; index < parts.size(); ++index) {
-            auto part = std::make_unique<QPDF>();
-            part->setSuppressWarnings(true);
-            part->processFile(parts[index].c_str());
-            for (auto& page : QPDFPageDocumentHelper(*part).getAllPages()) joined_pages.addPage(page, false);
+        // The parts are read while the joined file is written: they stay in
+        // memory until then.
+        std::vector<std::unique_ptr<PartInMemory>> sources;
+        for (const auto& path : parts) {
+            auto part = std::make_unique<PartInMemory>();
+            if (auto read = read_part(path, *part); !read) return read;
             sources.push_back(std::move(part));
+        }
+        QPDF& joined = sources.front()->document;
+        QPDFPageDocumentHelper joined_pages(joined);
+        for (std::size_t index = 1; index < sources.size(); ++index) {
+            for (auto& page : QPDFPageDocumentHelper(sources[index]->document).getAllPages()) {
+                joined_pages.addPage(page, false);
+            }
         }
         QPDFWriter writer(joined, output.c_str());
         writer.setStreamDataMode(qpdf_s_preserve);

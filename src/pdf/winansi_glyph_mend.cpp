@@ -312,6 +312,7 @@ public:
     // Whether the page's content or a form XObject it can draw may show the
     // codes; when none does, the page need not be read token by token.
     bool page_may_hold_codes(QPDFPageObjectHelper& page, QPDFObjectHandle resources) {
+        if (!names_substituted_font(resources)) return false;
         for (QPDFObjectHandle stream : page.getPageContents()) {
             if (stream.isStream() && stream_may_hold_codes(stream)) {
                 return true;
@@ -328,6 +329,33 @@ public:
                 if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) continue;
                 if (!seen.insert(object_key(object.getObjGen())).second) continue;
                 if (stream_may_hold_codes(object)) return true;
+                pending.push_back(object.getDict().getKey("/Resources"));
+            }
+        }
+        return false;
+    }
+
+    // Whether the resources, or those of a form XObject they lead to, name a
+    // font without a program of its own (the only fonts that are mended);
+    // when none do, the content need not be decoded.
+    static bool names_substituted_font(QPDFObjectHandle resources) {
+        std::set<std::uint64_t> seen;
+        std::vector<QPDFObjectHandle> pending{resources};
+        while (!pending.empty()) {
+            QPDFObjectHandle holder = pending.back();
+            pending.pop_back();
+            if (!holder.isDictionary()) continue;
+            QPDFObjectHandle fonts = holder.getKey("/Font");
+            if (fonts.isDictionary()) {
+                for (auto [name, font] : fonts.ditems()) {
+                    if (font_facts(font).substituted) return true;
+                }
+            }
+            QPDFObjectHandle objects = holder.getKey("/XObject");
+            if (!objects.isDictionary()) continue;
+            for (auto [name, object] : objects.ditems()) {
+                if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) continue;
+                if (!seen.insert(object_key(object.getObjGen())).second) continue;
                 pending.push_back(object.getDict().getKey("/Resources"));
             }
         }

@@ -426,3 +426,36 @@ TEST_F(PdfaFidelity, PageWithTransparencyBecomesOneImage) {
     const std::string images = tool_output("pdfimages", {"-list", target.string()});
     EXPECT_THAT(images, ::testing::MatchesRegex("(.|\n)*\n +1 +0 +image +2480 +3508 .* 300 +300 (.|\n)*"));
 }
+
+// Two pages share one resource dictionary; it names a form that draws with
+// a constant alpha of 0.5 through a graphics state of the form's own
+// resources. Only page 1 draws the form: page 2 keeps its text.
+TEST_F(PdfaFidelity, OnlyThePageThatDrawsAFormWithTransparencyBecomesAPicture) {
+    using kavelo::testing::hand_made_pdf;
+    using kavelo::testing::helvetica;
+    const std::string form_content = "/GS1 gs 0 0 1 rg 100 500 200 200 re f";
+    const std::string first_content = "/Fm1 Do BT /F1 24 Tf 100 300 Td (Seite eins) Tj ET";
+    const std::string second_content = "BT /F1 24 Tf 100 300 Td (Seite zwei) Tj ET";
+    const auto stream = [](const std::string& dictionary, const std::string& content) {
+        return "<< " + dictionary + " /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+               "\nendstream";
+    };
+    const fs::path source = files / "formular.pdf";
+    std::ofstream(source, std::ios::binary) << hand_made_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 595 842] /Resources 5 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+        "<< /Font << /F1 8 0 R >> /XObject << /Fm1 9 0 R >> >>",
+        stream("", first_content),
+        stream("", second_content),
+        helvetica,
+        stream("/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources 10 0 R", form_content),
+        "<< /ExtGState << /GS1 11 0 R >> >>",
+        "<< /Type /ExtGState /ca 0.5 >>",
+    });
+    const fs::path target = converted(source);
+    EXPECT_EQ(pdfa_complaints(target), "");
+    EXPECT_EQ(text_of(target, {"-f", "1", "-l", "1"}), "");
+    EXPECT_EQ(text_of(target, {"-f", "2", "-l", "2"}), "Seite zwei");
+}
