@@ -182,9 +182,7 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
     }
     if (pages.size() <= policy.parallel_above_pages) return std::nullopt;
     const std::uint64_t total = std::accumulate(weights.begin(), weights.end(), std::uint64_t{0});
-    const std::uint64_t by_weight = total / std::max<std::uint64_t>(policy.least_weight_per_range, 1);
-    const std::size_t range_count = static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::uint64_t{policy.workers} * policy.ranges_per_worker, by_weight));
+    const std::size_t range_count = planned_range_count(total, policy);
     if (range_count < 2) return std::nullopt;
     const std::vector<PageRange> ranges = plan_page_ranges(weights, range_count);
 
@@ -247,6 +245,16 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
 }
 
 }  // namespace
+
+std::size_t planned_range_count(std::uint64_t total_weight, const ConversionPolicy& policy) {
+    const auto at_most = [&](std::uint64_t count, std::uint64_t least) {
+        return std::min<std::uint64_t>(count, total_weight / std::max<std::uint64_t>(least, 1));
+    };
+    const std::uint64_t one_each = at_most(policy.workers, policy.least_weight_per_range);
+    const std::uint64_t queued =
+        at_most(std::uint64_t{policy.workers} * policy.ranges_per_worker, policy.least_weight_per_queued_range);
+    return static_cast<std::size_t>(std::max(one_each, queued));
+}
 
 ConversionPolicy platform_conversion_policy() {
     ConversionPolicy policy;

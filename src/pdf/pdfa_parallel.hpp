@@ -24,14 +24,23 @@ struct ConversionPolicy {
     unsigned workers = 1;
     // Files with more pages than this are converted in ranges.
     std::size_t parallel_above_pages = 40;
-    // How many ranges per process the pages are cut into, so that a process
-    // that finishes early takes the next range.
+    // How many ranges per process the pages may be cut into, so that a
+    // process that finishes early takes the next range.
     std::size_t ranges_per_worker = 2;
-    // No more ranges are planned than the work (pdf::page_weight) holds this
-    // much for each: every Ghostscript process first spends about a quarter
-    // of a second starting up, as long as some 25 pages of plain text take.
-    std::uint64_t least_weight_per_range = 48 * 8192;
+    // No range holds less work (pdf::page_weight) than this, some 24 pages
+    // of plain text: every Ghostscript process first spends about a tenth of
+    // a second starting up (more when others run beside it), as long as
+    // some 10 such pages take.
+    std::uint64_t least_weight_per_range = 32 * 8192;
+    // More ranges than processes only when each still holds this much: below
+    // it, the further start-ups cost more than the balance they bring.
+    std::uint64_t least_weight_per_queued_range = 64 * 8192;
 };
+
+// How many ranges the work of a file is cut into: one per process as long
+// as each keeps least_weight_per_range, and up to ranges_per_worker per
+// process as long as each keeps least_weight_per_queued_range.
+std::size_t planned_range_count(std::uint64_t total_weight, const ConversionPolicy& policy);
 
 // The platform's cores (platform::usable_core_count) with the defaults
 // above; test builds may set the number of processes through

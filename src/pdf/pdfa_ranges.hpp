@@ -31,11 +31,12 @@ struct PageRange {
 // and forms its resources name (counted on every page that uses them, as
 // Ghostscript draws them again on every page), and a large share for a page
 // that draws with transparency (a graphics state with alpha below 1, a soft
-// mask or another blend mode, an image with a soft mask),
-// which Ghostscript turns into a picture: measured, such a page takes as
-// long as some 250 pages of plain text.
+// mask or another blend mode, an image with a soft mask), which Ghostscript
+// turns into a picture at 300 dpi: measured on an A4 page, that takes as
+// long as some 20 pages of plain text (a plain page of a manual, with its
+// content, weighs about 11 KiB).
 inline constexpr std::uint64_t page_base_weight = 8192;
-inline constexpr std::uint64_t page_transparency_weight = 2 * 1024 * 1024;
+inline constexpr std::uint64_t page_transparency_weight = 224 * 1024;
 std::uint64_t page_weight(QPDFPageObjectHelper page);
 
 // Cuts the pages into at most range_count contiguous ranges of about equal

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "pdf/pdf_source.hpp"
+#include "pdf/pdfa_parallel.hpp"
 #include "pdf/pdfa_ranges.hpp"
 #include "pdf_fixture.hpp"
 #include "platform/cores.hpp"
@@ -60,6 +61,28 @@ TEST(PlanPageRanges, HeaviestRangeIsHandedOutFirst) {
     const std::vector<PageRange> ranges = {{0, 4, 4}, {4, 1, 10}, {5, 2, 4}, {7, 3, 7}};
     EXPECT_EQ(pdf::heaviest_first(ranges), (std::vector<std::size_t>{1, 3, 0, 2}));
     EXPECT_TRUE(pdf::heaviest_first({}).empty());
+}
+
+// One range per process while each keeps the least weight (100 here), up to
+// two per process while each keeps the larger one (200); less work than one
+// range holds gives none (one run over the whole file).
+TEST(PlanPageRanges, RangeCountFollowsTheWorkAndTheProcesses) {
+    struct CountCase {
+        unsigned workers;
+        std::uint64_t total;
+        std::size_t expected;
+    };
+    const CountCase cases[] = {
+        {8, 1000, 8}, {8, 2500, 12}, {8, 5000, 16}, {4, 250, 2}, {4, 99, 0}, {2, 1000, 4},
+    };
+    for (const auto& [workers, total, expected] : cases) {
+        pdf::ConversionPolicy policy;
+        policy.workers = workers;
+        policy.ranges_per_worker = 2;
+        policy.least_weight_per_range = 100;
+        policy.least_weight_per_queued_range = 200;
+        EXPECT_EQ(pdf::planned_range_count(total, policy), expected) << workers << " processes, work " << total;
+    }
 }
 
 // Weights of hand-made pages: the base share, the stored lengths of the
