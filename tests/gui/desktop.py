@@ -29,6 +29,19 @@ def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
     raise AssertionError("timed out waiting for " + what)
 
 
+# For execute_async before a screenshot: resolves once every finite
+# animation and transition of the page has ended (a new theme's colours fade
+# in) and two frames have been painted after that.
+SETTLED_PAGE = """
+const done = arguments[arguments.length - 1];
+getComputedStyle(document.documentElement).color;
+const running = document.getAnimations().filter(
+    (animation) => animation.effect && animation.effect.getComputedTiming().endTime !== Infinity);
+Promise.all(running.map((animation) => animation.finished.catch(() => null)))
+    .then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
+"""
+
+
 class Desktop:
     """The X display the tests run on."""
 

@@ -10,7 +10,6 @@ import os
 import struct
 import subprocess
 import sys
-import time
 import unittest
 import urllib.request
 import zlib
@@ -22,7 +21,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.webkitgtk.options import Options
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, UserProfile, _is_zombie, free_port, wait_for  # noqa: E402
+from desktop import SETTLED_PAGE, Desktop, UserProfile, _is_zombie, free_port, wait_for  # noqa: E402
 
 KAVELO = None
 
@@ -239,9 +238,8 @@ class PageTest(unittest.TestCase):
                 where = "%s at %d" % (theme, width)
                 if folder:
                     os.makedirs(folder, exist_ok=True)
-                    # Let the page paint the theme before the pixels are read.
-                    session.execute_async_script("requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
-                    time.sleep(0.5)
+                    # Let the page settle in the theme before the pixels are read.
+                    session.execute_async_script(SETTLED_PAGE)
                     with open(os.path.join(folder, "start-%s-%d.png" % (theme, width)), "wb") as png:
                         png.write(window_png(window))
                 self.assertLessEqual(facts["scrollWidth"], facts["innerWidth"], where + ": wider than the window")

@@ -17,7 +17,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from selenium.webdriver.common.by import By  # noqa: E402
 
-from desktop import Desktop, Program, UserProfile, free_port, wait_for, wait_for_x_window, xdotool  # noqa: E402
+from desktop import SETTLED_PAGE, Desktop, Program, UserProfile, free_port, wait_for, wait_for_x_window, xdotool  # noqa: E402
 
 KAVELO = None
 APP_FOLDER = "at.kavelo.kanzlei.app.v11"
@@ -149,10 +149,7 @@ class PagesTest(unittest.TestCase):
         os.makedirs(self.shots, exist_ok=True)
         for mode in ("light", "dark"):
             self.page.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", mode)
-            wait_for(lambda: self.page.execute(
-                "return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() =>"
-                " done(document.documentElement.getAttribute('data-theme')))));") == mode, what="the theme")
-            time.sleep(0.5)
+            self.page.execute_async(SETTLED_PAGE)
             self.page.screenshot(os.path.join(self.shots, "%s-%s.png" % (name, mode)))
         self.page.execute("document.documentElement.removeAttribute('data-theme');")
 

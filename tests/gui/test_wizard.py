@@ -15,7 +15,6 @@ import glob
 import os
 import sys
 import tempfile
-import time
 import unittest
 
 import docx
@@ -24,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
-from desktop import Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
+from desktop import SETTLED_PAGE, Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
 
 KAVELO = None
 
@@ -143,7 +142,7 @@ class Page:
             except WebDriverException:
                 if attempt == 2:
                     raise
-                time.sleep(1)
+                self.session.execute_async(SETTLED_PAGE)
 
 
 def field(label, index=1, control="*[self::input or self::select or self::textarea]"):
@@ -198,9 +197,8 @@ class WizardTest(unittest.TestCase):
                 self.session.execute("document.querySelector(arguments[0]).scrollIntoView({block: 'center'});", show)
             for theme in ("light", "dark"):
                 self.session.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", theme)
-                # Let the page paint before the pixels are read; the controls fade to the new colours.
-                self.session.execute_async("requestAnimationFrame(() => requestAnimationFrame(arguments[0]));")
-                time.sleep(0.5)
+                # The controls fade to the new colours before the pixels are read.
+                self.session.execute_async(SETTLED_PAGE)
                 suffix = "" if width is None else "-%d" % width
                 with open(os.path.join(self.shots, "%s-%s%s.png" % (name, theme, suffix)), "wb") as shot:
                     shot.write(self.page.screenshot())

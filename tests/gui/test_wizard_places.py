@@ -12,14 +12,13 @@ import json
 import os
 import sys
 import tempfile
-import time
 import unittest
 
 import docx
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_wizard import Page, button, field, heading  # noqa: E402
-from desktop import Program, UserProfile, wait_for  # noqa: E402
+from desktop import SETTLED_PAGE, Program, UserProfile, wait_for  # noqa: E402
 
 KAVELO = None
 
@@ -76,7 +75,7 @@ class PlacesTest(unittest.TestCase):
     def snap(self, name):
         for theme in ("light", "dark"):
             self.session.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", theme)
-            time.sleep(0.5)  # the controls fade to the new colours
+            self.session.execute_async(SETTLED_PAGE)  # the controls fade to the new colours
             with open(os.path.join(self.shots, "%s-%s.png" % (name, theme)), "wb") as shot:
                 shot.write(self.page.screenshot())
         self.session.execute("document.documentElement.removeAttribute('data-theme');")
