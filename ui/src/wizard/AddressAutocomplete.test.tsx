@@ -15,7 +15,7 @@ vi.mock("./geocoderConfig", () => ({
   GEOCODER_BBOX: "9.4,46.3,17.3,49.1",
 }));
 
-import { AddressAutocomplete } from "./AddressAutocomplete";
+import { ADDRESS_SEARCH_DELAY_MS, AddressAutocomplete } from "./AddressAutocomplete";
 
 // Whole user sessions in jsdom; generous on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -33,6 +33,10 @@ type Answer = (request: SeenRequest, response: ServerResponse) => void;
 let server: Server;
 let seen: SeenRequest[] = [];
 let answer: Answer;
+// The URLs the page asked for, recorded when it calls fetch: a search that
+// started is here at once, before the stand-in hears it.
+let started: string[] = [];
+const realFetch = globalThis.fetch;
 
 function json(response: ServerResponse, status: number, body: string) {
   response.writeHead(status, {
@@ -61,16 +65,22 @@ beforeAll(async () => {
     answer(record, response);
   });
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  vi.spyOn(globalThis, "fetch").mockImplementation((input, init) => {
+    started.push(input instanceof Request ? input.url : String(input));
+    return realFetch(input, init);
+  });
   service.base = `http://127.0.0.1:${(server.address() as AddressInfo).port}/api/`;
 });
 
 afterAll(() => {
+  vi.restoreAllMocks();
   server.closeAllConnections?.();
   return new Promise<void>((resolve) => server.close(() => resolve()));
 });
 
 beforeEach(() => {
   seen = [];
+  started = [];
   answer = (_request, response) => json(response, 200, features("Hauptstraße", "Hauptplatz"));
 });
 
@@ -94,6 +104,22 @@ function Harness({ initial = "", onPick }: { initial?: string; onPick?: (suggest
 }
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+// Past the field's search delay: a timer set now runs after the field's own,
+// which calls fetch at once if it searches at all.
+const pastSearchDelay = () => act(() => sleep(ADDRESS_SEARCH_DELAY_MS + 150));
+const SEARCHING = "Adressen werden gesucht...";
+
+// Holds the stand-in's answers until release(): the field shows that it
+// searches until then, and the answer has been handled once that is gone.
+function holdAnswers(body: string) {
+  const held: ServerResponse[] = [];
+  answer = (_request, response) => {
+    held.push(response);
+  };
+  return () => {
+    for (const response of held.splice(0)) json(response, 200, body);
+  };
+}
 
 describe("AddressAutocomplete", () => {
   it("sends one request with the exact query 300 ms after the last keystroke and lists the answer", async () => {
@@ -170,11 +196,13 @@ describe("AddressAutocomplete", () => {
   });
 
   it("an answer without features shows neither list nor message", async () => {
-    answer = (_request, response) => json(response, 200, '{"features":[]}');
+    const release = holdAnswers('{"features":[]}');
     render(<Harness />);
     await userEvent.type(screen.getByLabelText("Adresse *"), "Nirgendwo");
+    await screen.findByText(SEARCHING);
     await waitFor(() => expect(seen).toHaveLength(1));
-    await act(() => sleep(100));
+    act(() => release());
+    await waitFor(() => expect(screen.queryByText(SEARCHING)).toBeNull());
     expect(document.querySelector(".suggestion-list")).toBeNull();
     expect(document.querySelector(".field-error-text")).toBeNull();
   });
@@ -183,21 +211,21 @@ describe("AddressAutocomplete", () => {
     render(<Harness />);
     const input = screen.getByLabelText("Adresse *");
     await userEvent.type(input, "Ha");
-    await act(() => sleep(450));
-    expect(seen).toHaveLength(0);
+    await pastSearchDelay();
+    expect(started).toHaveLength(0);
     await userEvent.type(input, "u");
     await screen.findByText("Hauptstraße 1");
     await userEvent.type(input, "{Backspace}");
     expect(screen.queryByText("Hauptstraße 1")).toBeNull();
     await userEvent.type(input, "  ");
-    await act(() => sleep(450));
-    expect(seen).toHaveLength(1);
+    await pastSearchDelay();
+    expect(started).toHaveLength(1);
   });
 
   it("does not search for the text it was given, only for changes", async () => {
     render(<Harness initial="Hauptstraße 5" />);
-    await act(() => sleep(450));
-    expect(seen).toHaveLength(0);
+    await pastSearchDelay();
+    expect(started).toHaveLength(0);
   });
 
   it("puts the picked street line into the field, hands over the suggestion and closes the list", async () => {
@@ -205,15 +233,19 @@ describe("AddressAutocomplete", () => {
     render(<Harness onPick={(suggestion) => picked.push(suggestion)} />);
     const input = screen.getByLabelText("Adresse *");
     await userEvent.type(input, "Haupt");
-    await userEvent.click(await screen.findByRole("button", { name: /Hauptplatz 2/ }));
+    const suggestion = await screen.findByRole("button", { name: /Hauptplatz 2/ });
+    // The picked text is a new query; its answer waits until the field is used again.
+    const release = holdAnswers(features("Hauptstraße", "Hauptplatz"));
+    await userEvent.click(suggestion);
     expect(input).toHaveValue("Hauptplatz 2");
     expect(picked.map((suggestion) => [suggestion.cityLine, suggestion.country, suggestion.id])).toEqual([
       ["4600 Wels", "Österreich", "14.02-49.16-1"],
     ]);
     expect(document.querySelector(".suggestion-list")).toBeNull();
-    // The picked text is a new query; its answer waits until the field is used again.
+    await screen.findByText(SEARCHING);
     await waitFor(() => expect(seen.map(queryOf)).toEqual(["Haupt", "Hauptplatz 2"]));
-    await act(() => sleep(100));
+    act(() => release());
+    await waitFor(() => expect(screen.queryByText(SEARCHING)).toBeNull());
     expect(document.querySelector(".suggestion-list")).toBeNull();
     fireEvent.focus(input);
     expect(await screen.findByText("Hauptstraße 1")).toBeInTheDocument();
@@ -238,8 +270,8 @@ describe("AddressAutocomplete", () => {
     const input = screen.getByLabelText("Adresse *");
     await userEvent.click(screen.getByRole("button", { name: "von außen" }));
     expect(input).toHaveValue("Ringstraße 10");
-    await act(() => sleep(450));
-    expect(seen).toHaveLength(0);
+    await pastSearchDelay();
+    expect(started).toHaveLength(0);
     // Typing in the field searches as before, for the whole text.
     await userEvent.type(input, "a");
     await screen.findByText("Hauptstraße 1");
