@@ -89,6 +89,8 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
         webkit_policy_decision_use(decision);
     } else {
         webkit_policy_decision_ignore(decision);
+        // A refused frame leaves no trace in the page; the line is its record.
+        std::fprintf(stderr, "navigation to a foreign address refused: %s\n", uri.c_str());
     }
     return TRUE;
 }

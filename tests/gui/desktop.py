@@ -197,7 +197,8 @@ class Program:
     """The program started in automation mode and driven through Selenium's
     WebKitGTK driver (WebKitWebDriver)."""
 
-    def __init__(self, binary, env):
+    def __init__(self, binary, env, log_path=None):
+        """With log_path, the driver's and the program's error output go to that file."""
         from selenium import webdriver
         from selenium.webdriver.webkitgtk.options import Options
         from selenium.webdriver.webkitgtk.service import Service
@@ -208,7 +209,7 @@ class Program:
         # The name the program reports to the driver.
         options.set_capability("browserName", "Kavelo")
         self.service = Service(executable_path="WebKitWebDriver", port=free_port(), env=env,
-                               service_args=["--host=127.0.0.1"])
+                               service_args=["--host=127.0.0.1"], log_path=log_path)
         self.service.start()
         try:
             self.driver = webdriver.Remote(command_executor=self.service.service_url, options=options)

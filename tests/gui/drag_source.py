@@ -1,5 +1,7 @@
 """A small GTK window that offers a drag: file paths as text/uri-list, or,
-with --text, a plain text only. The test moves the pointer with xdotool.
+with --text, a plain text only. The test moves the pointer with xdotool and
+follows the window's lines: "ready" once shown, "pointer" when the pointer
+enters the area that can be dragged, "begin" when a drag starts.
 
 Run as: drag_source.py TITLE X Y (--text TEXT | PATH...)"""
 
@@ -37,6 +39,13 @@ def main():
         else:
             data.set_text(text, -1)
 
+    def say(line):
+        print(line, flush=True)
+        return False
+
+    box.add_events(Gdk.EventMask.ENTER_NOTIFY_MASK)
+    box.connect("enter-notify-event", lambda *_: say("pointer"))
+    box.connect("drag-begin", lambda *_: say("begin"))
     box.connect("drag-data-get", on_get)
     window.connect("destroy", Gtk.main_quit)
     window.show_all()

@@ -6,7 +6,6 @@ Run as: test_shell.py PATH_TO_KAVELO (inside an X display)."""
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -21,8 +20,8 @@ class ShellTest(unittest.TestCase):
         self.profile = UserProfile()
         self.addCleanup(self.profile.remove)
 
-    def start_session(self):
-        session = Program(KAVELO, self.profile.env)
+    def start_session(self, log_path=None):
+        session = Program(KAVELO, self.profile.env, log_path)
         self.addCleanup(session.quit)
         wait_for(lambda: session.execute("return document.querySelector('.dashboard-version') !== null"),
                  what="the page to show its version")
@@ -67,12 +66,24 @@ class ShellTest(unittest.TestCase):
     def test_foreign_origins_are_refused(self):
         server = RecordingServer()
         self.addCleanup(server.close)
-        session = self.start_session()
+        log_path = os.path.join(self.profile.root, "program.log")
+        session = self.start_session(log_path)
         foreign = "http://127.0.0.1:%d" % server.port
-        session.execute("const frame = document.createElement('iframe'); frame.src = arguments[0];"
+        session.execute("window.__refused = [];"
+                        "document.addEventListener('securitypolicyviolation',"
+                        "  (e) => window.__refused.push([e.effectiveDirective, e.blockedURI]));"
+                        "const frame = document.createElement('iframe'); frame.src = arguments[0];"
                         "document.body.appendChild(frame);", foreign + "/frame.html")
+        # The frame is stopped by the page's policy, which reports it ...
+        self.assertEqual(wait_for(lambda: session.execute("return window.__refused"), what="the frame's refusal"),
+                         [["frame-src", foreign]])
         session.execute("window.location.href = arguments[0];", foreign + "/page.html")
-        time.sleep(2)
+
+        # ... and the navigation of the window by the program, which records it.
+        def refusal_recorded():
+            with open(log_path, encoding="utf-8", errors="replace") as log:
+                return "navigation to a foreign address refused: %s/page.html\n" % foreign in log.read()
+        wait_for(refusal_recorded, what="the navigation's refusal")
         self.assertEqual(server.paths, [])
         self.assertEqual(session.url(), "kavelo://localhost/index.html")
         # The bridge is still the program's own.

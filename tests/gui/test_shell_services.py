@@ -11,11 +11,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop, Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
+from Xlib import X  # noqa: E402
 
 KAVELO = None
 PAGE_FOLDER = None
@@ -30,7 +32,8 @@ class ProgramTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.profile = UserProfile()
-        cls.program = Program(KAVELO, cls.profile.env)
+        cls.log_path = os.path.join(cls.profile.root, "program.log")
+        cls.program = Program(KAVELO, cls.profile.env, cls.log_path)
 
     @classmethod
     def tearDownClass(cls):
@@ -91,9 +94,12 @@ class PageAndGrantTest(ProgramTest):
     def test_injected_inline_script_never_runs(self):
         # The page's own script ran (it answers through the bridge) ...
         self.assertIs(self.program.execute("return typeof window.kavelo.invoke === 'function'"), True)
+        with open(self.log_path, "rb") as log:
+            log_start = len(log.read())
         self.program.execute(
-            "window.__violations = 0;"
-            "document.addEventListener('securitypolicyviolation', () => window.__violations++);"
+            "window.__violations = [];"
+            "document.addEventListener('securitypolicyviolation',"
+            "  (e) => window.__violations.push([e.effectiveDirective, e.blockedURI]));"
             "const script = document.createElement('script');"
             "script.textContent = 'window.__inline = window.kavelo.invoke(\"get_settings\")';"
             "document.body.appendChild(script);"
@@ -103,8 +109,22 @@ class PageAndGrantTest(ProgramTest):
             "<object data=\"/index.html\"></object>');"
             "document.getElementById('bad-link').click();"
             "try { eval('window.__eval = 1'); } catch (e) { window.__evalError = e.name; }")
-        wait_for(lambda: self.program.execute("return window.__violations") >= 3, what="the policy to act")
-        time.sleep(1)
+        # Each attempt is refused where it would otherwise run: the handler when the image fails, the link
+        # when it is followed, the frame when it is to be loaded, which the program refuses and records.
+        violations = wait_for(lambda: (lambda v: v if len(v) >= 5 else None)(
+            self.program.execute("return window.__violations")), what="the policy to act")
+        self.assertEqual(sorted(violations), [
+            ["object-src", "kavelo://localhost/index.html"],
+            ["script-src", "eval"],
+            ["script-src-attr", "inline"],
+            ["script-src-elem", "inline"],  # the added script
+            ["script-src-elem", "inline"],  # the javascript: link
+        ])
+
+        def frame_refused():
+            with open(self.log_path, "rb") as log:
+                return b"navigation to a foreign address refused: about:srcdoc\n" in log.read()[log_start:]
+        wait_for(frame_refused, what="the frame's refusal")
         self.assertEqual(self.program.execute(
             "return [window.__inline, window.__attribute, window.__link, window.__frame, window.__eval]"),
             [None, None, None, None, None])
@@ -140,18 +160,27 @@ class PageAndGrantTest(ProgramTest):
             "const done = arguments[arguments.length - 1];"
             "const heard = [];"
             "const handler = window.kavelo.callback((message) => heard.push(message));"
+            # A second listener hears every emission after the first would have: what it has heard, the
+            # first has had its chance to hear. It is polled until the script's deadline.
+            "const seen = [];"
+            "const watcher = window.kavelo.callback((message) => seen.push(message.payload.n));"
+            "const seenBy = (n) => new Promise((resolve) => {"
+            "  const check = () => seen.includes(n) ? resolve() : setTimeout(check, 20); check(); });"
+            "const target = {kind: 'Webview', label: 'main'};"
             "(async () => {"
-            "  const id = await window.kavelo.invoke('plugin:event|listen', {event: 'probe', handler,"
-            "      target: {kind: 'Webview', label: 'main'}});"
+            "  const id = await window.kavelo.invoke('plugin:event|listen', {event: 'probe', handler, target});"
+            "  for (const event of ['probe', 'other'])"
+            "    await window.kavelo.invoke('plugin:event|listen', {event, handler: watcher, target});"
             "  await window.kavelo.invoke('plugin:event|emit', {event: 'probe', payload: {n: 1}});"
             "  await window.kavelo.invoke('plugin:event|emit', {event: 'other', payload: {n: 2}});"
-            "  await new Promise((r) => setTimeout(r, 300));"
+            "  await seenBy(2);"
             "  await window.kavelo.invoke('plugin:event|unlisten', {event: 'probe', eventId: id});"
             "  await window.kavelo.invoke('plugin:event|emit', {event: 'probe', payload: {n: 3}});"
-            "  await new Promise((r) => setTimeout(r, 300));"
-            "  done([id, heard]);"
+            "  await seenBy(3);"
+            "  done([id, heard, seen]);"
             "})().catch((e) => done(String(e)));")
-        listener, heard = result
+        listener, heard, seen = result
+        self.assertEqual(seen, [1, 2, 3])
         self.assertEqual(heard, [{"event": "probe", "id": listener, "payload": {"n": 1}}])
 
 
@@ -161,19 +190,31 @@ class FileDialogTest(ProgramTest):
                                 capture_output=True, text=True)
         return result.stdout.split()
 
+    @staticmethod
+    def shows_content(window):
+        """False for the input-only helper windows that GTK maps beside a dialog."""
+        desktop = Desktop()
+        return desktop.display.create_resource_object("window", int(window)).get_attributes().win_class == X.InputOutput
+
+    def focus(self, window):
+        """Gives the window the keyboard focus and waits until it holds it: keys then go to it."""
+        xdotool("windowfocus", "--sync", window)
+        wait_for(lambda: xdotool("getwindowfocus") == window, what="the keyboard focus on " + window)
+
     def answer_dialog(self, key, operation, options, keys):
-        """Opens the dialog through the bridge, types into it, answers its result."""
+        """Opens the dialog through the bridge, types into it, answers its result once the dialog is gone.
+        The keys reach the dialog in order; the last one ends it, which the answer shows."""
         self.program.start_invoke(key, "plugin:dialog|" + operation, {"options": options})
         window = wait_for_x_window(options["title"])
-        time.sleep(1)
-        xdotool("windowfocus", "--sync", window)
+        self.focus(window)
         for key_or_text in keys:
             if isinstance(key_or_text, tuple):
                 xdotool("type", "--delay", "20", key_or_text[1])
             else:
                 xdotool("key", key_or_text)
-            time.sleep(0.4)
-        return self.program.answer(key)
+        answer = self.program.answer(key)
+        wait_for(lambda: window not in self.visible_windows(), what="the dialog to close")
+        return answer
 
     def test_open_one_file(self):
         path = self.make_file("Akten/Brief.PDF")
@@ -204,16 +245,18 @@ class FileDialogTest(ProgramTest):
         options = {"title": "PDF speichern", "defaultPath": existing, "filters": PDF_FILTER}
         self.program.start_invoke("save", "plugin:dialog|save", {"options": options})
         window = wait_for_x_window("PDF speichern")
-        time.sleep(1)
-        xdotool("windowfocus", "--sync", window)
+        self.focus(window)
         # The proposed name is there; saving it raises the question, which holds the answer back.
-        windows = len(self.visible_windows())
+        windows = set(self.visible_windows())
         xdotool("key", "Return")
-        wait_for(lambda: len(self.visible_windows()) > windows, what="the question whether to replace")
-        time.sleep(0.5)
+        question = wait_for(lambda: [w for w in set(self.visible_windows()) - windows if self.shows_content(w)],
+                            what="the question whether to replace")
+        self.assertEqual(len(question), 1)
         self.assertIsNone(self.program.execute("return (window.__answers || {}).save || null"))
+        self.focus(question.pop())
         xdotool("key", "Return")  # "Replace", the question's default
         self.assertEqual(self.program.answer("save"), (True, existing))
+        wait_for(lambda: window not in self.visible_windows(), what="the dialog to close")
         with open(existing, "rb") as unchanged:
             self.assertEqual(unchanged.read(), b"alt")
 
@@ -224,6 +267,7 @@ class FileDialogTest(ProgramTest):
 
 class FileDropTest(ProgramTest):
     WINDOW_CENTRE = (960, 540)
+    WINDOW_ORIGIN = (400, 160)
 
     def setUp(self):
         super().setUp()
@@ -234,33 +278,57 @@ class FileDropTest(ProgramTest):
             "  window.kavelo.invoke('plugin:event|listen', {event: 'kavelo://drag-' + name, handler,"
             "    target: {kind: 'Webview', label: 'main'}});"
             "}"
-            "document.addEventListener('dragenter', () => window.__events.push({event: 'page-dragenter'}));")
+            "document.addEventListener('dragenter', () => window.__events.push({event: 'page-dragenter'}));"
+            "window.__pageOver = [];"
+            "document.addEventListener('dragover', (e) => window.__pageOver.push({x: e.clientX, y: e.clientY}));")
 
     def start_source(self, *args):
         source = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "drag_source.py"), "Ziehquelle", "20", "20"]
                                   + list(args), stdout=subprocess.PIPE, text=True)
         self.addCleanup(lambda: (source.terminate(), source.wait(10)))
-        source.stdout.readline()
+        self.source_lines = []
+        threading.Thread(target=lambda: self.source_lines.extend(iter(source.stdout.readline, "")),
+                         daemon=True).start()
+        wait_for(lambda: "ready\n" in self.source_lines, what="the drag source")
         wait_for_x_window("Ziehquelle")
-        time.sleep(0.5)
+
+    def source_said(self, line):
+        wait_for(lambda: line + "\n" in self.source_lines, what="the drag source to say " + line)
+
+    def over_at(self, point):
+        """Whether the page or the program has seen the drag over point (a screen position)."""
+        inside = {"x": point[0] - self.WINDOW_ORIGIN[0], "y": point[1] - self.WINDOW_ORIGIN[1]}
+        events, page_over = self.program.execute("return [window.__events, window.__pageOver]")
+        return inside in page_over or any(
+            event["event"] == "kavelo://drag-over" and event["payload"]["position"] == inside for event in events)
 
     def drag(self, end, ended):
         """Presses in the source, moves over the window's centre, releases at end; returns the events recorded
-        once ended(names of the events) holds."""
+        once ended(names of the events) holds. Each stage waits for its sign: the source under the pointer,
+        the drag begun, the drag seen over the window's centre and over the end point (or gone from the
+        window when the end lies outside)."""
         xdotool("mousemove", 120, 120)
-        time.sleep(0.3)
+        self.source_said("pointer")
         xdotool("mousedown", 1)
+        xdotool("mousemove", 135, 135)  # beyond GTK's drag threshold
+        self.source_said("begin")
         x, y = self.WINDOW_CENTRE
+        # The source sends one position at a time and waits for its answer, folding the motion in between
+        # into the latest position; the short pauses spread the motion so that the window sees several.
         for step in range(1, 21):
-            xdotool("mousemove", 120 + (x - 120) * step // 20, 120 + (y - 120) * step // 20)
+            xdotool("mousemove", 135 + (x - 135) * step // 20, 135 + (y - 135) * step // 20)
             time.sleep(0.05)
-        time.sleep(0.5)
+        wait_for(lambda: self.over_at((x, y)), what="the drag over the window's centre")
         xdotool("mousemove", x + 10, y + 5)
-        time.sleep(0.3)
+        wait_for(lambda: self.over_at((x + 10, y + 5)), what="the drag beside the window's centre")
         for step in range(1, 11):
             xdotool("mousemove", x + 10 + (end[0] - x - 10) * step // 10, y + 5 + (end[1] - y - 5) * step // 10)
             time.sleep(0.05)
-        time.sleep(0.3)
+        left, top = self.WINDOW_ORIGIN
+        if left <= end[0] < left + 1120 and top <= end[1] < top + 760:
+            wait_for(lambda: self.over_at(end), what="the drag over its end point")
+        else:
+            wait_for(lambda: self.events_if(lambda names: "kavelo://drag-leave" in names), what="the drag to leave")
         xdotool("mouseup", 1)
         return wait_for(lambda: self.events_if(ended), what="the end of the drag")
 
