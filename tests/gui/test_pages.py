@@ -136,8 +136,10 @@ class PagesTest(unittest.TestCase):
         return result.stdout.strip() != ""
 
     def choose_all_pdfs_in(self, folder):
-        # Delete drops what the location entry completes on its own.
-        self.in_dialog("PDF-Dateien auswählen", ("key", "ctrl+l"), ("type", folder + "/"), ("key", "Delete"),
+        # Delete drops what the location entry completes on its own (a "/"
+        # after the folder's name); a completion that comes later leaves the
+        # folder the same, so Return enters it either way.
+        self.in_dialog("PDF-Dateien auswählen", ("key", "ctrl+l"), ("type", folder), ("key", "Delete"),
                        ("key", "Return"), ("listing", None), ("key", "ctrl+a"), ("key", "Return"))
 
     def rows(self):
