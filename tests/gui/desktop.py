@@ -10,7 +10,7 @@ import tempfile
 import threading
 import time
 
-from Xlib import X, display, protocol
+from Xlib import X, Xatom, display, protocol
 
 
 def free_port():
@@ -288,3 +288,93 @@ def wait_for_x_window(name, timeout=20.0):
         ids = result.stdout.split()
         return ids[-1] if ids else None
     return wait_for(find, timeout=timeout, what="the window " + name)
+
+
+def window_viewable(window_id):
+    """Whether the window exists and is viewable."""
+    result = subprocess.run(["xwininfo", "-id", str(window_id)], capture_output=True, text=True)
+    return result.returncode == 0 and "Map State: IsViewable" in result.stdout
+
+
+class GtkKeys:
+    """Keys for a GTK window (a native dialog), each followed by a wait until
+    the window has handled it. GTK stamps the time of every key press it
+    handles into the window's _NET_WM_USER_TIME and handles X events in
+    order: once the stamp of a Shift pressed after the keys has arrived, the
+    keys before it have been handled. A dialog that closes on a key is seen
+    by its window no longer being viewable (X carries out a client's
+    requests in order, so the unmap is done before any later stamp)."""
+
+    def __init__(self, window_id, timeout=20.0):
+        self.window_id = str(window_id)
+        self.timeout = timeout
+        # A connection of its own, so that no event of another one is taken.
+        self.display = display.Display()
+        self.clock = self.display.screen().root.create_window(
+            0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent, event_mask=X.PropertyChangeMask)
+        self.clock_atom = self.display.intern_atom("KAVELO_TEST_CLOCK")
+        self.user_time_atom = self.display.intern_atom("_NET_WM_USER_TIME")
+        self.user_time_window_atom = self.display.intern_atom("_NET_WM_USER_TIME_WINDOW")
+
+    def close(self):
+        self.display.close()
+
+    def is_open(self):
+        return window_viewable(self.window_id)
+
+    def focus(self):
+        """Gives the window the keyboard focus; returns once X reports it
+        viewable and holding the focus (keys pressed from then on reach it)."""
+        wait_for(self.is_open, timeout=self.timeout, what="the window %s to be viewable" % self.window_id)
+
+        def focused():
+            subprocess.run(["xdotool", "windowfocus", "--sync", self.window_id], capture_output=True, timeout=30)
+            result = subprocess.run(["xdotool", "getwindowfocus", "-f"], capture_output=True, text=True)
+            return result.returncode == 0 and result.stdout.strip() == self.window_id
+        wait_for(focused, timeout=self.timeout, what="the window %s to hold the focus" % self.window_id)
+
+    def key(self, name):
+        xdotool("key", name)
+        self.wait_handled()
+
+    def type(self, text, delay=15):
+        # The delay paces the keystrokes: xdotool remaps a spare key for
+        # letters outside the keyboard map between two of them.
+        xdotool("type", "--delay", delay, text)
+        self.wait_handled()
+
+    def wait_handled(self):
+        """Waits until the window has handled every key sent so far, or has closed."""
+        earlier = self.server_time()
+        stamp = wait_for(lambda: (lambda now: now if now > earlier else None)(self.server_time()),
+                         timeout=self.timeout, interval=0.002, what="the X clock to move on")
+        xdotool("key", "shift")
+        wait_for(lambda: not self.is_open() or (self.user_time() or 0) >= stamp, timeout=self.timeout,
+                 interval=0.02, what="the window %s to handle the keys" % self.window_id)
+
+    def server_time(self):
+        """The X server's clock in ms, read from the stamp of a property change."""
+        self.clock.change_property(self.clock_atom, Xatom.STRING, 8, b"t")
+        self.display.sync()
+        while True:
+            event = self.display.next_event()
+            if event.type == X.PropertyNotify and event.window.id == self.clock.id:
+                return event.time
+
+    def user_time(self):
+        """The latest stamp on the window or on the window it names for it
+        (GTK has been seen to write it on the window itself)."""
+        stamps = []
+        try:
+            window = self.display.create_resource_object("window", int(self.window_id))
+            holders = [window]
+            named = window.get_full_property(self.user_time_window_atom, X.AnyPropertyType)
+            if named is not None and len(named.value) > 0:
+                holders.append(self.display.create_resource_object("window", named.value[0]))
+            for holder in holders:
+                prop = holder.get_full_property(self.user_time_atom, X.AnyPropertyType)
+                if prop is not None and len(prop.value) > 0:
+                    stamps.append(prop.value[0])
+        except Exception:
+            return None
+        return max(stamps) if stamps else None

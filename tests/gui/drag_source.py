@@ -48,8 +48,15 @@ def main():
     box.connect("drag-begin", lambda *_: say("begin"))
     box.connect("drag-data-get", on_get)
     window.connect("destroy", Gtk.main_quit)
+
+    # Ready once the window is on the screen and the main loop answers, so
+    # that a button pressed on it starts a drag.
+    def on_map(_window, _event):
+        GLib.idle_add(lambda: print("ready", flush=True) and False)
+        return False
+
+    window.connect("map-event", on_map)
     window.show_all()
-    print("ready", flush=True)
     Gtk.main()
 
 

@@ -11,12 +11,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from desktop import Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
+from desktop import GtkKeys, Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
 
 KAVELO = None
 FIXTURES = os.path.join(HERE, "fixtures", "bank")
@@ -79,7 +78,13 @@ class BankPageTest(unittest.TestCase):
         xdotool("key", "ctrl+v")
         wait_for(lambda: "hier einfügen" not in self.editor_text(),
                  what="the pasted text")
-        time.sleep(0.3)
+        # The paste is cleaned and its leaders laid out at once; a scroll bar
+        # the longer text brings narrows the surface, and the editor lays the
+        # leaders out anew when its resize observer reports that in the next
+        # frame. Two frames later that has happened.
+        wait_for(lambda: self.program.execute(
+            "return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));"),
+            what="two frames after the paste")
 
     def editor_text(self):
         return self.program.execute("return document.querySelector('.rte-surface').textContent")
@@ -255,15 +260,19 @@ class DropIntoEditorTest(BankPageTest):
 
 class EndToEndTest(BankPageTest):
     def answer_dialog(self, title, keys):
-        window = wait_for_x_window(title, timeout=30)
-        time.sleep(0.7)
-        xdotool("windowfocus", "--sync", window)
-        for key_or_text in keys:
-            if isinstance(key_or_text, tuple):
-                xdotool("type", "--delay", "20", key_or_text[1])
-            else:
-                xdotool("key", key_or_text)
-            time.sleep(0.4)
+        """Focuses the native dialog and sends the keys, each waited for
+        until the dialog has handled it; the last one closes the dialog."""
+        dialog = GtkKeys(wait_for_x_window(title, timeout=30), timeout=30)
+        try:
+            dialog.focus()
+            for key_or_text in keys:
+                if isinstance(key_or_text, tuple):
+                    dialog.type(key_or_text[1], delay=20)
+                else:
+                    dialog.key(key_or_text)
+            wait_for(lambda: not dialog.is_open(), timeout=30, what="the dialog " + title + " to close")
+        finally:
+            dialog.close()
 
     def make_source_pdf(self):
         path = os.path.join(self.files, "Eingang", "Bankformular.pdf")

@@ -17,9 +17,14 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from selenium.webdriver.common.by import By  # noqa: E402
 
-from desktop import SETTLED_PAGE, Desktop, Program, UserProfile, free_port, wait_for, wait_for_x_window, xdotool  # noqa: E402
+from desktop import (SETTLED_PAGE, Desktop, GtkKeys, Program, UserProfile, free_port, wait_for,  # noqa: E402
+                     wait_for_x_window, xdotool)
 
 KAVELO = None
+# The one fixed pause left: the file dialog reads a folder it enters in the
+# background and shows nothing outside the dialog when it is done; Ctrl+A
+# selects only the rows listed by then.
+FOLDER_LISTING = 0.5
 APP_FOLDER = "at.kavelo.kanzlei.app.v11"
 
 
@@ -103,22 +108,26 @@ class PagesTest(unittest.TestCase):
         return path
 
     def in_dialog(self, title, *steps):
-        """Focuses the native dialog of that title and runs the key steps:
-        ("type", text), ("key", name), or ("key-if-open", name): a key pressed
-        only when the dialog is still open."""
-        dialog = wait_for_x_window(title)
-        time.sleep(0.8)
-        xdotool("windowfocus", "--sync", dialog)
-        for kind, value in steps:
-            if kind == "key-if-open":
-                time.sleep(0.7)
-                if self._window_shown(title):
-                    xdotool("key", value)
-            elif kind == "type":
-                xdotool("type", "--delay", "15", value)
-            else:
-                xdotool("key", value)
-            time.sleep(0.5)
+        """Focuses the native dialog of that title and runs the key steps,
+        each waited for until the dialog has handled it: ("type", text),
+        ("key", name), ("key-if-open", name): a key pressed only when the
+        dialog is still open once it has handled the steps before, or
+        ("listing", None): see FOLDER_LISTING."""
+        keys = GtkKeys(wait_for_x_window(title))
+        try:
+            keys.focus()
+            for kind, value in steps:
+                if kind == "key-if-open":
+                    if keys.is_open():
+                        keys.key(value)
+                elif kind == "listing":
+                    time.sleep(FOLDER_LISTING)
+                elif kind == "type":
+                    keys.type(value)
+                else:
+                    keys.key(value)
+        finally:
+            keys.close()
         wait_for(lambda: not self._window_shown(title), what="the dialog " + title + " to close")
 
     def _window_shown(self, title):
@@ -127,9 +136,11 @@ class PagesTest(unittest.TestCase):
         return result.stdout.strip() != ""
 
     def choose_all_pdfs_in(self, folder):
-        # Delete drops what the location entry completes on its own.
-        self.in_dialog("PDF-Dateien auswählen", ("key", "ctrl+l"), ("type", folder + "/"), ("key", "Delete"),
-                       ("key", "Return"), ("key", "ctrl+a"), ("key", "Return"))
+        # Delete drops what the location entry completes on its own (a "/"
+        # after the folder's name); a completion that comes later leaves the
+        # folder the same, so Return enters it either way.
+        self.in_dialog("PDF-Dateien auswählen", ("key", "ctrl+l"), ("type", folder), ("key", "Delete"),
+                       ("key", "Return"), ("listing", None), ("key", "ctrl+a"), ("key", "Return"))
 
     def rows(self):
         return self.page.execute(
@@ -231,12 +242,14 @@ class PagesTest(unittest.TestCase):
                                    "Dateiquelle", "10", "10"] + pdfs + [note],
                                   stdout=subprocess.PIPE, text=True)
         self.addCleanup(lambda: (source.terminate(), source.wait(timeout=10)))
+        # The source says "ready" once its window is shown and its main loop runs.
         self.assertEqual(source.stdout.readline().strip(), "ready")
         wait_for_x_window("Dateiquelle")
-        time.sleep(0.5)
         xdotool("mousemove", "--sync", 80, 80)
         xdotool("mousedown", 1)
         target_x, target_y = origin["x"] + 560, origin["y"] + 500
+        # The drag protocol needs the motion spread out over several events; the
+        # page's highlight is the sign that the drag has reached it.
         for step in range(1, 16):
             xdotool("mousemove", "--sync", 80 + (target_x - 80) * step // 15, 80 + (target_y - 80) * step // 15)
             time.sleep(0.05)
