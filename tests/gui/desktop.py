@@ -42,6 +42,13 @@ Promise.all(running.map((animation) => animation.finished.catch(() => null)))
 """
 
 
+# The one fixed pause left in the GUI suites: GTK's file dialog reads the
+# folder it shows in the background and gives no sign outside the dialog
+# when it is done, and Ctrl+A selects only the rows listed by then. Too short
+# a pause fails the test (fewer files chosen); it cannot make it pass.
+FOLDER_LISTING = 1.0
+
+
 class Desktop:
     """The X display the tests run on."""
 

@@ -17,14 +17,10 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from selenium.webdriver.common.by import By  # noqa: E402
 
-from desktop import (SETTLED_PAGE, Desktop, GtkKeys, Program, UserProfile, free_port, wait_for,  # noqa: E402
+from desktop import (FOLDER_LISTING, SETTLED_PAGE, Desktop, GtkKeys, Program, UserProfile, free_port, wait_for,  # noqa: E402
                      wait_for_x_window, xdotool)
 
 KAVELO = None
-# The one fixed pause left: the file dialog reads a folder it enters in the
-# background and shows nothing outside the dialog when it is done; Ctrl+A
-# selects only the rows listed by then.
-FOLDER_LISTING = 0.5
 APP_FOLDER = "at.kavelo.kanzlei.app.v11"
 
 

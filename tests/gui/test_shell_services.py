@@ -16,12 +16,14 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
+from desktop import FOLDER_LISTING, Desktop, Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
 from Xlib import X  # noqa: E402
 
 KAVELO = None
 PAGE_FOLDER = None
 HERE = os.path.dirname(os.path.abspath(__file__))
+# In answer_dialog's keys: wait for the dialog's folder listing (see FOLDER_LISTING).
+LISTING = object()
 PDF_FILTER = [{"name": "PDF-Dateien", "extensions": ["pdf"]}]
 MIME_TYPES = {".html": "text/html", ".js": "text/javascript", ".css": "text/css"}
 
@@ -208,7 +210,9 @@ class FileDialogTest(ProgramTest):
         window = wait_for_x_window(options["title"])
         self.focus(window)
         for key_or_text in keys:
-            if isinstance(key_or_text, tuple):
+            if key_or_text is LISTING:
+                time.sleep(FOLDER_LISTING)
+            elif isinstance(key_or_text, tuple):
                 xdotool("type", "--delay", "20", key_or_text[1])
             else:
                 xdotool("key", key_or_text)
@@ -229,7 +233,7 @@ class FileDialogTest(ProgramTest):
         options = {"title": "PDF-Dateien auswählen", "multiple": True, "directory": False, "filters": PDF_FILTER,
                    "defaultPath": os.path.dirname(first)}
         # Select everything the filter shows: both PDFs, in any letter case, and not the text file.
-        ok, paths = self.answer_dialog("several", "open", options, ["ctrl+a", "Return"])
+        ok, paths = self.answer_dialog("several", "open", options, [LISTING, "ctrl+a", "Return"])
         self.assertTrue(ok)
         self.assertEqual(sorted(paths), sorted([first, second]))
 
