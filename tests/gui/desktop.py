@@ -49,6 +49,27 @@ Promise.all(running.map((animation) => animation.finished.catch(() => null)))
 FOLDER_LISTING = 1.0
 
 
+def keep_in_keymap(*pairs):
+    """Binds each (lower, upper) pair of keysym names, such as ("adiaeresis",
+    "Adiaeresis"), to a spare keycode of the display. xdotool then types these
+    characters from the keymap; otherwise it rebinds a keycode for every
+    such keystroke, and a busy program may read the key with the old map."""
+    from Xlib import XK
+    screen = display.Display()
+    try:
+        first = screen.display.info.min_keycode
+        count = screen.display.info.max_keycode - first + 1
+        mapping = screen.get_keyboard_mapping(first, count)
+        spare = [first + index for index, symbols in enumerate(mapping) if not any(symbols)]
+        if len(spare) < len(pairs):
+            raise AssertionError("no spare keycodes for %r" % (pairs,))
+        for (lower, upper), keycode in zip(pairs, reversed(spare)):
+            screen.change_keyboard_mapping(keycode, [(XK.string_to_keysym(lower), XK.string_to_keysym(upper))])
+        screen.sync()
+    finally:
+        screen.close()
+
+
 class Desktop:
     """The X display the tests run on."""
 

@@ -15,7 +15,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from desktop import GtkKeys, Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
+from desktop import GtkKeys, Program, keep_in_keymap, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
 
 KAVELO = None
 FIXTURES = os.path.join(HERE, "fixtures", "bank")
@@ -39,6 +39,10 @@ class BankPageTest(unittest.TestCase):
         # The settings' default folders lie in the user's Downloads folder.
         os.makedirs(os.path.join(cls.profile.root, "Downloads"), exist_ok=True)
         cls.program = Program(KAVELO, cls.profile.env)
+        # The save dialog is given a name with an umlaut. (Bound while the
+        # program holds the display: X resets its keymap when its last
+        # client leaves.)
+        keep_in_keymap(("adiaeresis", "Adiaeresis"))
 
     @classmethod
     def tearDownClass(cls):

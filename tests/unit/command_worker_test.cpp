@@ -13,7 +13,6 @@
 using namespace std::chrono_literals;
 
 TEST(CommandWorker, OneAtATimeInArrivalOrderBesideTheCallingThread) {
-    kavelo::shell::CommandWorker worker;
     constexpr int count = 50;
     std::mutex mutex;
     std::vector<int> order;
@@ -22,13 +21,17 @@ TEST(CommandWorker, OneAtATimeInArrivalOrderBesideTheCallingThread) {
     std::atomic<bool> on_caller{false};
     std::promise<void> last_done;
     const auto caller = std::this_thread::get_id();
+    // Declared after what its jobs use, so that it has stopped before that
+    // goes, also when a check below ends the test early.
+    kavelo::shell::CommandWorker worker;
     for (int i = 0; i < count; ++i) {
         worker.post([&, i] {
             const int now = ++running;
             if (now > most_at_once) most_at_once = now;
             if (std::this_thread::get_id() == caller) on_caller = true;
-            // Some work, so that an overlap would show.
-            for (int spin = 0; spin < 2000; ++spin) std::this_thread::yield();
+            // Some work, so that an overlap would show; a pause rather than
+            // a count of yields, which a busy machine stretches without end.
+            std::this_thread::sleep_for(200us);
             {
                 std::lock_guard lock(mutex);
                 order.push_back(i);
