@@ -21,6 +21,8 @@ from desktop import (FOLDER_LISTING, SETTLED_PAGE, Desktop, GtkKeys, Program, Us
                      wait_for_x_window, xdotool)
 
 KAVELO = None
+# How long a folder dialog may take to choose a typed folder on its own.
+DIALOG_DECISION = 3.0
 APP_FOLDER = "at.kavelo.kanzlei.app.v11"
 
 
@@ -114,7 +116,14 @@ class PagesTest(unittest.TestCase):
             keys.focus()
             for kind, value in steps:
                 if kind == "key-if-open":
-                    if keys.is_open():
+                    # GTK may still look a typed folder up after it has
+                    # handled the keys: then it either chooses the folder
+                    # (the dialog closes) or enters it (and waits for this
+                    # key). The key goes only to a dialog that has not
+                    # closed within DIALOG_DECISION seconds.
+                    try:
+                        wait_for(lambda: not keys.is_open(), timeout=DIALOG_DECISION, what="the dialog's decision")
+                    except AssertionError:
                         keys.key(value)
                 elif kind == "listing":
                     time.sleep(FOLDER_LISTING)
