@@ -8,6 +8,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "pdf/pdf_source.hpp"
 #include "platform/file_io.hpp"
 #include "platform/folders.hpp"
 
@@ -16,19 +17,19 @@ namespace kavelo::pdf {
 namespace {
 
 // A part read whole into memory: qpdf then copies its objects and streams
-// without a seek and a read for each of them.
+// without a seek and a read for each of them. The bytes outlive the document.
 struct PartInMemory {
     std::string bytes;
-    QPDF document;
+    std::unique_ptr<QPDF> document;
 };
 
 Status read_part(const std::filesystem::path& path, PartInMemory& part) {
     auto bytes = platform::read_whole_file(path);
     if (!bytes) return bytes.error();
     part.bytes = std::move(bytes).value();
-    part.document.setSuppressWarnings(true);
-    const std::string description = platform::path_text(path);
-    part.document.processMemoryFile(description.c_str(), part.bytes.data(), part.bytes.size());
+    auto document = open_document(part.bytes, platform::path_text(path));
+    if (!document) return document.error();
+    part.document = std::move(document).value();
     return {};
 }
 
@@ -45,10 +46,10 @@ Status join_pdfa_parts(const std::vector<std::filesystem::path>& parts, const st
             if (auto read = read_part(path, *part); !read) return read;
             sources.push_back(std::move(part));
         }
-        QPDF& joined = sources.front()->document;
+        QPDF& joined = *sources.front()->document;
         QPDFPageDocumentHelper joined_pages(joined);
         for (std::size_t index = 1; index < sources.size(); ++index) {
-            for (auto& page : QPDFPageDocumentHelper(sources[index]->document).getAllPages()) {
+            for (auto& page : QPDFPageDocumentHelper(*sources[index]->document).getAllPages()) {
                 joined_pages.addPage(page, false);
             }
         }

@@ -310,14 +310,38 @@ public:
     }
 
     // Whether the page's content or a form XObject it can draw may show the
-    // codes; when none does, the page need not be read token by token.
+    // codes in a font without a program of its own (the only fonts that are
+    // mended); when none can, the page need not be read token by token. The
+    // fonts are looked at first: the content is decoded only when one of
+    // them is such a font.
     bool page_may_hold_codes(QPDFPageObjectHelper& page, QPDFObjectHandle resources) {
-        if (!names_substituted_font(resources)) return false;
-        for (QPDFObjectHandle stream : page.getPageContents()) {
-            if (stream.isStream() && stream_may_hold_codes(stream)) {
-                return true;
+        std::vector<QPDFObjectHandle> forms = reachable_forms(resources);
+        const auto names_substituted_font = [](QPDFObjectHandle holder) {
+            QPDFObjectHandle fonts = holder.isDictionary() ? holder.getKey("/Font") : QPDFObjectHandle::newNull();
+            if (!fonts.isDictionary()) return false;
+            for (auto [name, font] : fonts.ditems()) {
+                if (font_facts(font).substituted) return true;
             }
+            return false;
+        };
+        bool substituted = names_substituted_font(resources);
+        for (std::size_t i = 0; i < forms.size() && !substituted; ++i) {
+            substituted = names_substituted_font(forms[i].getDict().getKey("/Resources"));
         }
+        if (!substituted) return false;
+        for (QPDFObjectHandle stream : page.getPageContents()) {
+            if (stream.isStream() && stream_may_hold_codes(stream)) return true;
+        }
+        for (const QPDFObjectHandle& form : forms) {
+            if (stream_may_hold_codes(form)) return true;
+        }
+        return false;
+    }
+
+    // The form XObjects the resources name, and those that these name in
+    // turn, each once.
+    static std::vector<QPDFObjectHandle> reachable_forms(QPDFObjectHandle resources) {
+        std::vector<QPDFObjectHandle> forms;
         std::set<std::uint64_t> seen;
         std::vector<QPDFObjectHandle> pending{resources};
         while (!pending.empty()) {
@@ -328,38 +352,11 @@ public:
             for (auto [name, object] : objects.ditems()) {
                 if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) continue;
                 if (!seen.insert(object_key(object.getObjGen())).second) continue;
-                if (stream_may_hold_codes(object)) return true;
+                forms.push_back(object);
                 pending.push_back(object.getDict().getKey("/Resources"));
             }
         }
-        return false;
-    }
-
-    // Whether the resources, or those of a form XObject they lead to, name a
-    // font without a program of its own (the only fonts that are mended);
-    // when none do, the content need not be decoded.
-    static bool names_substituted_font(QPDFObjectHandle resources) {
-        std::set<std::uint64_t> seen;
-        std::vector<QPDFObjectHandle> pending{resources};
-        while (!pending.empty()) {
-            QPDFObjectHandle holder = pending.back();
-            pending.pop_back();
-            if (!holder.isDictionary()) continue;
-            QPDFObjectHandle fonts = holder.getKey("/Font");
-            if (fonts.isDictionary()) {
-                for (auto [name, font] : fonts.ditems()) {
-                    if (font_facts(font).substituted) return true;
-                }
-            }
-            QPDFObjectHandle objects = holder.getKey("/XObject");
-            if (!objects.isDictionary()) continue;
-            for (auto [name, object] : objects.ditems()) {
-                if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) continue;
-                if (!seen.insert(object_key(object.getObjGen())).second) continue;
-                pending.push_back(object.getDict().getKey("/Resources"));
-            }
-        }
-        return false;
+        return forms;
     }
 
     // A form XObject, once, with the text state it is first drawn in and the

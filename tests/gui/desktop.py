@@ -324,6 +324,25 @@ def window_viewable(window_id):
     return result.returncode == 0 and "Map State: IsViewable" in result.stdout
 
 
+def window_shows_content(window_id):
+    """False for the input-only helper windows that GTK maps beside a dialog."""
+    result = subprocess.run(["xwininfo", "-id", str(window_id)], capture_output=True, text=True)
+    return result.returncode == 0 and "Class: InputOutput" in result.stdout
+
+
+def focus_window(window_id, timeout=20.0):
+    """Gives the window the keyboard focus; returns once X reports it
+    viewable and holding the focus (keys pressed from then on reach it)."""
+    window_id = str(window_id)
+    wait_for(lambda: window_viewable(window_id), timeout=timeout, what="the window %s to be viewable" % window_id)
+
+    def focused():
+        subprocess.run(["xdotool", "windowfocus", "--sync", window_id], capture_output=True, timeout=30)
+        result = subprocess.run(["xdotool", "getwindowfocus", "-f"], capture_output=True, text=True)
+        return result.returncode == 0 and result.stdout.strip() == window_id
+    wait_for(focused, timeout=timeout, what="the window %s to hold the focus" % window_id)
+
+
 class GtkKeys:
     """Keys for a GTK window (a native dialog), each followed by a wait until
     the window has handled it. GTK stamps the time of every key press it
@@ -351,15 +370,7 @@ class GtkKeys:
         return window_viewable(self.window_id)
 
     def focus(self):
-        """Gives the window the keyboard focus; returns once X reports it
-        viewable and holding the focus (keys pressed from then on reach it)."""
-        wait_for(self.is_open, timeout=self.timeout, what="the window %s to be viewable" % self.window_id)
-
-        def focused():
-            subprocess.run(["xdotool", "windowfocus", "--sync", self.window_id], capture_output=True, timeout=30)
-            result = subprocess.run(["xdotool", "getwindowfocus", "-f"], capture_output=True, text=True)
-            return result.returncode == 0 and result.stdout.strip() == self.window_id
-        wait_for(focused, timeout=self.timeout, what="the window %s to hold the focus" % self.window_id)
+        focus_window(self.window_id, self.timeout)
 
     def key(self, name):
         xdotool("key", name)

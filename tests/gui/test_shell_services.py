@@ -16,8 +16,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import FOLDER_LISTING, Desktop, Program, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
-from Xlib import X  # noqa: E402
+from desktop import (FOLDER_LISTING, Desktop, Program, UserProfile, focus_window, wait_for,  # noqa: E402
+                     wait_for_x_window, window_shows_content, xdotool)
 
 KAVELO = None
 PAGE_FOLDER = None
@@ -192,23 +192,12 @@ class FileDialogTest(ProgramTest):
                                 capture_output=True, text=True)
         return result.stdout.split()
 
-    @staticmethod
-    def shows_content(window):
-        """False for the input-only helper windows that GTK maps beside a dialog."""
-        desktop = Desktop()
-        return desktop.display.create_resource_object("window", int(window)).get_attributes().win_class == X.InputOutput
-
-    def focus(self, window):
-        """Gives the window the keyboard focus and waits until it holds it: keys then go to it."""
-        xdotool("windowfocus", "--sync", window)
-        wait_for(lambda: xdotool("getwindowfocus") == window, what="the keyboard focus on " + window)
-
     def answer_dialog(self, key, operation, options, keys):
         """Opens the dialog through the bridge, types into it, answers its result once the dialog is gone.
         The keys reach the dialog in order; the last one ends it, which the answer shows."""
         self.program.start_invoke(key, "plugin:dialog|" + operation, {"options": options})
         window = wait_for_x_window(options["title"])
-        self.focus(window)
+        focus_window(window)
         for key_or_text in keys:
             if key_or_text is LISTING:
                 time.sleep(FOLDER_LISTING)
@@ -249,15 +238,15 @@ class FileDialogTest(ProgramTest):
         options = {"title": "PDF speichern", "defaultPath": existing, "filters": PDF_FILTER}
         self.program.start_invoke("save", "plugin:dialog|save", {"options": options})
         window = wait_for_x_window("PDF speichern")
-        self.focus(window)
+        focus_window(window)
         # The proposed name is there; saving it raises the question, which holds the answer back.
         windows = set(self.visible_windows())
         xdotool("key", "Return")
-        question = wait_for(lambda: [w for w in set(self.visible_windows()) - windows if self.shows_content(w)],
+        question = wait_for(lambda: [w for w in set(self.visible_windows()) - windows if window_shows_content(w)],
                             what="the question whether to replace")
         self.assertEqual(len(question), 1)
         self.assertIsNone(self.program.execute("return (window.__answers || {}).save || null"))
-        self.focus(question.pop())
+        focus_window(question.pop())
         xdotool("key", "Return")  # "Replace", the question's default
         self.assertEqual(self.program.answer("save"), (True, existing))
         wait_for(lambda: window not in self.visible_windows(), what="the dialog to close")
