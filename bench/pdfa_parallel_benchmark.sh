@@ -70,6 +70,17 @@ run_variant() {
     echo "$line"
 }
 
+# The cores of a virtual machine need not be equally fast (the host may give
+# some of them less time), and one slow core holds up the range it converts:
+# the seconds of one shell loop on each core.
+core_speeds() {
+    local core line=""
+    for core in $(seq 0 $(($(nproc) - 1))); do
+        line+=" $core:$( { /usr/bin/time -f %e taskset -c "$core" bash -c 'i=0; while [ $i -lt 200000 ]; do i=$((i + 1)); done'; } 2>&1)"
+    done
+    echo "Kerne (s je Schleife):$line"
+}
+
 status=0
 # compare LABEL CORES GOAL
 compare() {
@@ -95,11 +106,13 @@ compare() {
     return 0
 }
 
+core_speeds
 all_cores=$(taskset -pc $$ | sed 's/.*: //')
 compare "alle Kerne ($(nproc))" "$all_cores" 0.25
 # TWO_CORES chooses the two cores (default 0,1): on a shared machine where
 # heavy jobs are pinned to the other cores, 0 and 1 carry everything else.
 compare "2 Kerne" "${TWO_CORES:-0,1}" 0.6
 echo "Last danach: $(uptime | sed 's/.*load average: //')"
+core_speeds
 [ "$status" -eq 0 ] || echo "Ziel verfehlt" >&2
 exit "$status"

@@ -1,10 +1,9 @@
 #include "pdf/pdfa_parallel.hpp"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <string_view>
@@ -36,47 +35,23 @@ ConversionRun single_run(const GhostscriptJob& job, const fs::path& input, const
     return result;
 }
 
-// The ranges ready for conversion, in the order in which they were written;
-// workers wait here until a range is ready, all are handed out or the
-// conversion is given up.
+// The ranges in the order in which they are handed out; a worker takes the
+// next one until all are handed out or the conversion is given up.
 class RangeQueue {
 public:
-    void push(std::size_t range) {
-        {
-            std::lock_guard lock(mutex_);
-            ready_.push_back(range);
-        }
-        changed_.notify_one();
-    }
-    void close() {
-        {
-            std::lock_guard lock(mutex_);
-            closed_ = true;
-        }
-        changed_.notify_all();
-    }
-    void give_up() {
-        {
-            std::lock_guard lock(mutex_);
-            given_up_.store(true, std::memory_order_release);
-        }
-        changed_.notify_all();
-    }
+    explicit RangeQueue(std::vector<std::size_t> order) : order_(std::move(order)) {}
+    void give_up() { given_up_.store(true, std::memory_order_release); }
     const std::atomic<bool>& given_up() const { return given_up_; }
     std::optional<std::size_t> next() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !ready_.empty() || closed_ || given_up_.load(); });
-        if (given_up_.load() || ready_.empty()) return std::nullopt;
-        const std::size_t range = ready_.front();
-        ready_.pop_front();
-        return range;
+        if (given_up_.load(std::memory_order_acquire)) return std::nullopt;
+        const std::size_t position = next_.fetch_add(1);
+        if (position >= order_.size()) return std::nullopt;
+        return order_[position];
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::size_t> ready_;
-    bool closed_ = false;
+    const std::vector<std::size_t> order_;
+    std::atomic<std::size_t> next_{0};
     std::atomic<bool> given_up_{false};
 };
 
@@ -114,8 +89,13 @@ fs::path range_output(const fs::path& folder, std::size_t range) {
     return folder / ("seiten-" + std::to_string(range + 1) + "-pdfa.pdf");
 }
 
+// What the workers share: the prepared file's bytes (read only), the ranges
+// and the queue that hands them out.
 struct RangeWork {
     const GhostscriptJob& job;
+    const std::string& bytes;
+    const std::string& description;
+    const std::vector<PageRange>& ranges;
     const fs::path& folder;
     Clock::time_point deadline;
     RangeQueue& queue;
@@ -135,10 +115,29 @@ void convert_ranges(RangeWork& work) {
     }
 }
 
+void fail_split(RangeWork& work, const std::string& reason) {
+    work.failure.set(failure_sentence("PDF/A-1b-Konvertierung konnte die PDF nicht in Seitenbereiche teilen: " + reason));
+    work.queue.give_up();
+}
+
+// Every worker writes its ranges from a document of its own, read from the
+// shared bytes (a qpdf document belongs to one thread), so that the ranges
+// are written side by side and every Ghostscript process starts at once.
 void convert_next_ranges(RangeWork& work) {
+    std::unique_ptr<QPDF> document;
+    std::vector<QPDFPageObjectHelper> pages;
     while (const auto range = work.queue.next()) {
         const fs::path input = range_input(work.folder, *range);
         const fs::path output = range_output(work.folder, *range);
+        if (!document) {
+            auto opened = open_document(work.bytes, work.description);
+            if (!opened) return fail_split(work, opened.error().message);
+            document = std::move(opened).value();
+            for (auto& page : document->getAllPages()) pages.emplace_back(page);
+        }
+        if (auto written = write_page_range(pages, work.ranges[*range], input); !written) {
+            return fail_split(work, written.error().message);
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(work.deadline - Clock::now());
         ConversionRun failed;
         auto run = platform::run_process({work.job.program.string(), work.job.arguments(input, output), work.job.environment,
@@ -176,7 +175,7 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
     std::vector<std::uint64_t> weights;
     try {
         for (auto& page : (*document)->getAllPages()) pages.emplace_back(page);
-        for (auto& page : pages) weights.push_back(page_weight(page));
+        weights = page_weights(pages);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -186,9 +185,14 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
     if (range_count < 2) return std::nullopt;
     const std::vector<PageRange> ranges = plan_page_ranges(weights, range_count);
 
-    RangeQueue queue;
+    // The workers read the pages from documents of their own.
+    pages.clear();
+    document->reset();
+
+    RangeQueue queue(heaviest_first(ranges));
     FirstFailure failure;
-    RangeWork work{job, work_folder, started + job.time_limit, queue, failure};
+    const std::string description = platform::path_text(input);
+    RangeWork work{job, *bytes, description, ranges, work_folder, started + job.time_limit, queue, failure};
     {
         std::vector<std::thread> workers;
         const std::size_t worker_count = std::min<std::size_t>(policy.workers, ranges.size());
@@ -198,28 +202,8 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
             // Fewer threads than wanted: those that started do the work.
         }
         if (workers.empty()) return std::nullopt;
-        // Every worker has ended when this block is left.
-        struct JoinAll {
-            std::vector<std::thread>& threads;
-            ~JoinAll() {
-                for (auto& thread : threads) thread.join();
-            }
-        } join_all{workers};
-        // The ranges are written while the first ones are converted.
-        for (const std::size_t range : heaviest_first(ranges)) {
-            if (queue.given_up().load()) break;
-            if (auto written = write_page_range(pages, ranges[range], range_input(work_folder, range)); !written) {
-                failure.set(failure_sentence("PDF/A-1b-Konvertierung konnte die PDF nicht in Seitenbereiche teilen: " +
-                                             written.error().message));
-                queue.give_up();
-                break;
-            }
-            queue.push(range);
-        }
-        queue.close();
+        for (auto& worker : workers) worker.join();
     }
-    pages.clear();
-    document->reset();
 
     ConversionRun result;
     result.ranges = ranges.size();
@@ -247,13 +231,15 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
 }  // namespace
 
 std::size_t planned_range_count(std::uint64_t total_weight, const ConversionPolicy& policy) {
-    const auto at_most = [&](std::uint64_t count, std::uint64_t least) {
-        return std::min<std::uint64_t>(count, total_weight / std::max<std::uint64_t>(least, 1));
-    };
-    const std::uint64_t one_each = at_most(policy.workers, policy.least_weight_per_range);
-    const std::uint64_t queued =
-        at_most(std::uint64_t{policy.workers} * policy.ranges_per_worker, policy.least_weight_per_queued_range);
-    return static_cast<std::size_t>(std::max(one_each, queued));
+    const std::uint64_t workers = std::max(policy.workers, 1u);
+    // Every process gets the same number of ranges: with one more range than
+    // processes, the last one starts only when another has finished and the
+    // conversion takes nearly twice as long.
+    const std::uint64_t per_worker = std::min<std::uint64_t>(
+        policy.ranges_per_worker, total_weight / std::max<std::uint64_t>(policy.least_weight_per_queued_range * workers, 1));
+    if (per_worker >= 2) return static_cast<std::size_t>(workers * per_worker);
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(workers, total_weight / std::max<std::uint64_t>(policy.least_weight_per_range, 1)));
 }
 
 ConversionPolicy platform_conversion_policy() {

@@ -37,9 +37,10 @@ struct ConversionPolicy {
     std::uint64_t least_weight_per_queued_range = 64 * 8192;
 };
 
-// How many ranges the work of a file is cut into: one per process as long
-// as each keeps least_weight_per_range, and up to ranges_per_worker per
-// process as long as each keeps least_weight_per_queued_range.
+// How many ranges the work of a file is cut into, the same number for every
+// process: up to ranges_per_worker each as long as every range keeps
+// least_weight_per_queued_range, otherwise one per process as long as each
+// keeps least_weight_per_range (fewer processes for little work).
 std::size_t planned_range_count(std::uint64_t total_weight, const ConversionPolicy& policy);
 
 // The platform's cores (platform::usable_core_count) with the defaults

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <numeric>
+#include <set>
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -83,6 +84,29 @@ std::uint64_t page_weight(QPDFPageObjectHelper page) {
         // A damaged page counts with what could be read of it.
     }
     return weight;
+}
+
+std::vector<std::uint64_t> page_weights(const std::vector<QPDFPageObjectHelper>& pages) {
+    std::vector<std::uint64_t> weights;
+    weights.reserve(pages.size());
+    std::set<QPDFObjGen> fonts_seen;
+    for (const QPDFPageObjectHelper& page : pages) {
+        std::uint64_t weight = page_weight(page);
+        try {
+            QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+            QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+            if (fonts.isDictionary()) {
+                for (auto& [name, font] : fonts.ditems()) {
+                    if (!font.isDictionary()) continue;
+                    if (!font.isIndirect() || fonts_seen.insert(font.getObjGen()).second) weight += font_weight;
+                }
+            }
+        } catch (const std::exception&) {
+            // A damaged page counts with what could be read of it.
+        }
+        weights.push_back(weight);
+    }
+    return weights;
 }
 
 std::vector<PageRange> plan_page_ranges(const std::vector<std::uint64_t>& page_weights, std::size_t range_count) {

@@ -39,6 +39,16 @@ inline constexpr std::uint64_t page_base_weight = 8192;
 inline constexpr std::uint64_t page_transparency_weight = 224 * 1024;
 std::uint64_t page_weight(QPDFPageObjectHelper page);
 
+// Ghostscript reads and embeds every font once per run: measured on manuals
+// from pdfTeX, groff and cairo, a font costs about as much as three plain
+// pages.
+inline constexpr std::uint64_t font_weight = 32 * 1024;
+
+// page_weight of every page, and font_weight for each font that the page's
+// resources name and no earlier page named (a font held directly in a
+// resource dictionary counts on every page that holds it).
+std::vector<std::uint64_t> page_weights(const std::vector<QPDFPageObjectHelper>& pages);
+
 // Cuts the pages into at most range_count contiguous ranges of about equal
 // work, in page order: the whole work is cut into range_count equal shares,
 // and each page goes to the share in which the middle of its own work lies

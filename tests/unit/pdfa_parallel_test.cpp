@@ -73,7 +73,10 @@ TEST(PlanPageRanges, RangeCountFollowsTheWorkAndTheProcesses) {
         std::size_t expected;
     };
     const CountCase cases[] = {
-        {8, 1000, 8}, {8, 2500, 12}, {8, 5000, 16}, {4, 250, 2}, {4, 99, 0}, {2, 1000, 4},
+        // One range each until every process can have two of 200.
+        {8, 1000, 8}, {8, 2500, 8}, {8, 3199, 8}, {8, 3200, 16}, {8, 5000, 16}, {2, 1000, 4}, {3, 700, 3},
+        // Little work: fewer ranges than processes, each of at least 100.
+        {4, 250, 2}, {4, 99, 0},
     };
     for (const auto& [workers, total, expected] : cases) {
         pdf::ConversionPolicy policy;
@@ -115,6 +118,32 @@ TEST(PageWeight, ContentImagesAndTransparency) {
     const std::uint64_t transparency = pdf::page_transparency_weight;
     EXPECT_EQ(weights, (std::vector<std::uint64_t>{base + 30, base + 160, base + transparency, base,
                                                    base + transparency, base}));
+}
+
+// A font counts once, on the first page whose resources name it; a font
+// held directly in a resource dictionary counts on every such page.
+TEST(PageWeight, EachFontCountsOnTheFirstPageThatNamesIt) {
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] ";
+    const std::string direct_font = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>";
+    const std::string bytes = hand_made_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 >>",
+        page + "/Resources << /Font << /F1 8 0 R >> >> >>",                 // 3
+        page + "/Resources << /Font << /F1 8 0 R /F2 9 0 R >> >> >>",       // 4
+        page + ">>",                                                        // 5
+        page + "/Resources << /Font << /F3 " + direct_font + " >> >> >>",  // 6
+        page + "/Resources << /Font << /F3 " + direct_font + " /F1 8 0 R >> >> >>",  // 7
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",           // 8
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",         // 9
+    });
+    auto document = pdf::open_document(bytes, "schriften");
+    ASSERT_TRUE(document) << document.error().message;
+    std::vector<QPDFPageObjectHelper> pages;
+    for (auto& page_object : (*document)->getAllPages()) pages.emplace_back(page_object);
+    const std::uint64_t base = pdf::page_base_weight;
+    const std::uint64_t font = pdf::font_weight;
+    EXPECT_EQ(pdf::page_weights(pages), (std::vector<std::uint64_t>{base + font, base + font, base, base + font,
+                                                                     base + font}));
 }
 
 TEST(Process, ACancelledProcessIsEndedAtOnce) {
