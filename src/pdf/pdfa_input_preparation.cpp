@@ -77,14 +77,20 @@ void add_held_items(QPDFObjectHandle object, std::vector<QPDFObjectHandle>& item
 // Whether anything the resources lead to (graphics states, images, forms
 // with their own resources, patterns, fonts) asks for transparency. Page
 // objects are not followed: a resource that names a page does not make the
-// page's other resources its own.
-bool reaches_transparency(QPDFObjectHandle resources) {
+// page's other resources its own. Objects in clean have been followed to the
+// end before without finding transparency and are not followed again; when
+// nothing is found, every object followed now joins them. So the fonts and
+// forms that many pages share are followed once for the whole file.
+bool reaches_transparency(QPDFObjectHandle resources, std::set<QPDFObjGen>& clean) {
     std::set<QPDFObjGen> seen;
     std::vector<QPDFObjectHandle> pending{resources};
     while (!pending.empty()) {
         QPDFObjectHandle object = pending.back();
         pending.pop_back();
-        if (object.isIndirect() && !seen.insert(object.getObjGen()).second) continue;
+        if (object.isIndirect()) {
+            const QPDFObjGen id = object.getObjGen();
+            if (clean.count(id) != 0 || !seen.insert(id).second) continue;
+        }
         if (pdf::has_type(object, "/Page") || pdf::has_type(object, "/Pages")) continue;
         if (asks_for_transparency(object, 0)) return true;
         // asks_for_transparency has judged what the object holds directly;
@@ -101,6 +107,7 @@ bool reaches_transparency(QPDFObjectHandle resources) {
             }
         }
     }
+    clean.insert(seen.begin(), seen.end());
     return false;
 }
 
@@ -115,15 +122,16 @@ void trim_resources_that_ask_for_transparency(QPDF& pdf) {
     std::vector<std::size_t> transparent;
     // Pages often share one resource dictionary: it is judged once.
     std::map<QPDFObjGen, bool> judged;
+    std::set<QPDFObjGen> clean;
     for (std::size_t index = 0; index < all.size(); ++index) {
         QPDFObjectHandle resources = all[index].getAttribute("/Resources", false);
         bool reaches = false;
         if (resources.isIndirect()) {
             auto [entry, added] = judged.try_emplace(resources.getObjGen(), false);
-            if (added) entry->second = reaches_transparency(resources);
+            if (added) entry->second = reaches_transparency(resources, clean);
             reaches = entry->second;
         } else {
-            reaches = reaches_transparency(resources);
+            reaches = reaches_transparency(resources, clean);
         }
         if (reaches) transparent.push_back(index);
     }

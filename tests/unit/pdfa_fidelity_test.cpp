@@ -459,3 +459,39 @@ TEST_F(PdfaFidelity, OnlyThePageThatDrawsAFormWithTransparencyBecomesAPicture) {
     EXPECT_EQ(text_of(target, {"-f", "1", "-l", "1"}), "");
     EXPECT_EQ(text_of(target, {"-f", "2", "-l", "2"}), "Seite zwei");
 }
+
+// Each page holds its own resource dictionary; all name one font, pages 2
+// and 3 also one form that draws with a constant alpha of 0.5. The font is
+// followed once for the file, the form on every page that names it: page 2
+// draws the form and becomes a picture, page 3 only names it and keeps its
+// text, like page 1, which names the font alone.
+TEST_F(PdfaFidelity, AFormSeenOnAnEarlierPageStillMakesTheNextPageKeepOnlyWhatItDraws) {
+    using kavelo::testing::hand_made_pdf;
+    using kavelo::testing::helvetica;
+    const auto stream = [](const std::string& dictionary, const std::string& content) {
+        return "<< " + dictionary + " /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+               "\nendstream";
+    };
+    const auto text = [](const std::string& words) { return "BT /F1 24 Tf 100 300 Td (" + words + ") Tj ET"; };
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] ";
+    const fs::path source = files / "formular-je-seite.pdf";
+    std::ofstream(source, std::ios::binary) << hand_made_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+        page + "/Resources << /Font << /F1 9 0 R >> >> /Contents 6 0 R >>",
+        page + "/Resources << /Font << /F1 9 0 R >> /XObject << /Fm1 10 0 R >> >> /Contents 7 0 R >>",
+        page + "/Resources << /Font << /F1 9 0 R >> /XObject << /Fm1 10 0 R >> >> /Contents 8 0 R >>",
+        stream("", text("Seite eins")),
+        stream("", "/Fm1 Do " + text("Seite zwei")),
+        stream("", text("Seite drei")),
+        helvetica,
+        stream("/Type /XObject /Subtype /Form /BBox [0 0 595 842] /Resources << /ExtGState << /GS1 11 0 R >> >>",
+               "/GS1 gs 0 0 1 rg 100 500 200 200 re f"),
+        "<< /Type /ExtGState /ca 0.5 >>",
+    });
+    const fs::path target = converted(source);
+    EXPECT_EQ(pdfa_complaints(target), "");
+    EXPECT_EQ(text_of(target, {"-f", "1", "-l", "1"}), "Seite eins");
+    EXPECT_EQ(text_of(target, {"-f", "2", "-l", "2"}), "");
+    EXPECT_EQ(text_of(target, {"-f", "3", "-l", "3"}), "Seite drei");
+}
