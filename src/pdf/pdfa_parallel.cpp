@@ -168,7 +168,8 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
     const auto started = Clock::now();
     auto bytes = platform::read_whole_file(input);
     if (!bytes) return std::nullopt;
-    auto document = open_document(*bytes, platform::path_text(input));
+    const std::string description = platform::path_text(input);
+    auto document = open_document(*bytes, description);
     if (!document) return std::nullopt;
 
     std::vector<QPDFPageObjectHelper> pages;
@@ -191,7 +192,6 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
 
     RangeQueue queue(heaviest_first(ranges));
     FirstFailure failure;
-    const std::string description = platform::path_text(input);
     RangeWork work{job, *bytes, description, ranges, work_folder, started + job.time_limit, queue, failure};
     {
         std::vector<std::thread> workers;
