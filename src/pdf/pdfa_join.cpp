@@ -1,8 +1,8 @@
 #include "pdf/pdfa_join.hpp"
 
 #include <exception>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -17,41 +17,76 @@ namespace kavelo::pdf {
 namespace {
 
 // A part read whole into memory: qpdf then copies its objects and streams
-// without a seek and a read for each of them. The bytes outlive the document.
+// without a seek and a read for each of them. The bytes and the document
+// stay until the joined file is written, which reads the copied streams
+// from them.
 struct PartInMemory {
     std::string bytes;
     std::unique_ptr<QPDF> document;
+    // Its pages copied into the first part, once that is there.
+    std::vector<QPDFObjectHandle> copied_pages;
+    bool copied = false;
 };
-
-Status read_part(const std::filesystem::path& path, PartInMemory& part) {
-    auto bytes = platform::read_whole_file(path);
-    if (!bytes) return bytes.error();
-    part.bytes = std::move(bytes).value();
-    auto document = open_document(part.bytes, platform::path_text(path));
-    if (!document) return document.error();
-    part.document = std::move(document).value();
-    return {};
-}
 
 }  // namespace
 
-Status join_pdfa_parts(const std::vector<std::filesystem::path>& parts, const std::filesystem::path& output) {
-    if (parts.empty()) return fail("keine Teile");
-    try {
-        // The parts are read while the joined file is written: they stay in
-        // memory until then.
-        std::vector<std::unique_ptr<PartInMemory>> sources;
-        for (const auto& path : parts) {
-            auto part = std::make_unique<PartInMemory>();
-            if (auto read = read_part(path, *part); !read) return read;
-            sources.push_back(std::move(part));
+struct PdfaPartJoiner::Parts {
+    std::vector<std::unique_ptr<PartInMemory>> parts;
+
+    QPDF* first() { return !parts.empty() && parts.front() ? parts.front()->document.get() : nullptr; }
+
+    // Copies the pages of a further part into the first one, as adding a
+    // page of another document does (inherited attributes first).
+    void copy_pages(PartInMemory& part) {
+        QPDF& joined = *first();
+        QPDFPageDocumentHelper pages(*part.document);
+        pages.pushInheritedAttributesToPage();
+        for (auto& page : pages.getAllPages()) {
+            part.copied_pages.push_back(joined.copyForeignObject(page.getObjectHandle()));
         }
-        QPDF& joined = *sources.front()->document;
+        part.copied = true;
+    }
+};
+
+PdfaPartJoiner::PdfaPartJoiner(std::size_t part_count) : parts_(std::make_unique<Parts>()) {
+    parts_->parts.resize(part_count);
+}
+
+PdfaPartJoiner::~PdfaPartJoiner() = default;
+
+Status PdfaPartJoiner::add(std::size_t index, const std::filesystem::path& path) {
+    if (index >= parts_->parts.size() || parts_->parts[index]) return fail("Teil " + std::to_string(index + 1) + " doppelt");
+    try {
+        auto part = std::make_unique<PartInMemory>();
+        auto bytes = platform::read_whole_file(path);
+        if (!bytes) return bytes.error();
+        part->bytes = std::move(bytes).value();
+        auto document = open_document(part->bytes, platform::path_text(path));
+        if (!document) return document.error();
+        part->document = std::move(document).value();
+        parts_->parts[index] = std::move(part);
+        if (!parts_->first()) return {};
+        // The first part is there: every further one that is waits no longer.
+        for (std::size_t other = 1; other < parts_->parts.size(); ++other) {
+            PartInMemory* waiting = parts_->parts[other].get();
+            if (waiting && !waiting->copied) parts_->copy_pages(*waiting);
+        }
+        return {};
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
+}
+
+Status PdfaPartJoiner::write(const std::filesystem::path& output) {
+    for (std::size_t index = 0; index < parts_->parts.size(); ++index) {
+        if (!parts_->parts[index]) return fail("Teil " + std::to_string(index + 1) + " fehlt");
+    }
+    if (parts_->parts.empty()) return fail("keine Teile");
+    try {
+        QPDF& joined = *parts_->first();
         QPDFPageDocumentHelper joined_pages(joined);
-        for (std::size_t index = 1; index < sources.size(); ++index) {
-            for (auto& page : QPDFPageDocumentHelper(*sources[index]->document).getAllPages()) {
-                joined_pages.addPage(page, false);
-            }
+        for (std::size_t index = 1; index < parts_->parts.size(); ++index) {
+            for (auto& page : parts_->parts[index]->copied_pages) joined_pages.addPage(page, false);
         }
         QPDFWriter writer(joined, output.c_str());
         writer.setStreamDataMode(qpdf_s_preserve);

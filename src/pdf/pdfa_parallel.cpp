@@ -1,7 +1,9 @@
 #include "pdf/pdfa_parallel.hpp"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -75,6 +77,46 @@ private:
     std::optional<ConversionRun> failure_;
 };
 
+// The ranges whose conversion has ended well, in the order in which they
+// ended, for the thread that joins them while others are still converted.
+class FinishedRanges {
+public:
+    void worker_started() {
+        std::lock_guard lock(mutex_);
+        ++working_;
+    }
+    void worker_stopped() {
+        {
+            std::lock_guard lock(mutex_);
+            --working_;
+        }
+        changed_.notify_one();
+    }
+    void finished(std::size_t range) {
+        {
+            std::lock_guard lock(mutex_);
+            ranges_.push_back(range);
+        }
+        changed_.notify_one();
+    }
+    // The next range that ended well; none once every worker has stopped
+    // and each such range was taken.
+    std::optional<std::size_t> next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !ranges_.empty() || working_ == 0; });
+        if (ranges_.empty()) return std::nullopt;
+        const std::size_t range = ranges_.front();
+        ranges_.pop_front();
+        return range;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::size_t> ranges_;
+    std::size_t working_ = 0;
+};
+
 ConversionRun failure_sentence(std::string sentence) {
     ConversionRun run;
     run.failure = std::move(sentence);
@@ -100,6 +142,7 @@ struct RangeWork {
     Clock::time_point deadline;
     RangeQueue& queue;
     FirstFailure& failure;
+    FinishedRanges& finished;
 };
 
 void convert_next_ranges(RangeWork& work);
@@ -153,6 +196,7 @@ void convert_next_ranges(RangeWork& work) {
         } else if (!fs::exists(output, ignored)) {
             failed.failure = "PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.";
         } else {
+            work.finished.finished(*range);
             continue;
         }
         work.failure.set(std::move(failed));
@@ -192,16 +236,42 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
 
     RangeQueue queue(heaviest_first(ranges));
     FirstFailure failure;
-    RangeWork work{job, *bytes, description, ranges, work_folder, started + job.time_limit, queue, failure};
+    FinishedRanges finished;
+    RangeWork work{job, *bytes, description, ranges, work_folder, started + job.time_limit, queue, failure, finished};
+    PdfaPartJoiner joiner(ranges.size());
     {
         std::vector<std::thread> workers;
         const std::size_t worker_count = std::min<std::size_t>(policy.workers, ranges.size());
-        try {
-            for (std::size_t i = 0; i < worker_count; ++i) workers.emplace_back([&work] { convert_ranges(work); });
-        } catch (const std::exception&) {
-            // Fewer threads than wanted: those that started do the work.
+        for (std::size_t i = 0; i < worker_count; ++i) {
+            finished.worker_started();
+            try {
+                workers.emplace_back([&work] {
+                    convert_ranges(work);
+                    work.finished.worker_stopped();
+                });
+            } catch (const std::exception&) {
+                // Fewer threads than wanted: those that started do the work.
+                finished.worker_stopped();
+                break;
+            }
         }
         if (workers.empty()) return std::nullopt;
+        // This thread joins the ranges that are done while the others are
+        // still converted; a part it cannot read ends the conversion.
+        try {
+            while (const auto range = finished.next()) {
+                if (queue.given_up().load(std::memory_order_acquire)) continue;
+                if (auto added = joiner.add(*range, range_output(work_folder, *range)); !added) {
+                    failure.set(failure_sentence("PDF/A-1b-Konvertierung konnte die Seitenbereiche nicht zusammenfügen: " +
+                                                 added.error().message));
+                    queue.give_up();
+                }
+            }
+        } catch (const std::exception& error) {
+            failure.set(failure_sentence("PDF/A-1b-Konvertierung konnte die Seitenbereiche nicht zusammenfügen: " +
+                                         std::string(error.what())));
+            queue.give_up();
+        }
         for (auto& worker : workers) worker.join();
     }
 
@@ -210,15 +280,10 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
     if (auto failed = failure.take()) {
         failed->ranges = ranges.size();
         result = std::move(*failed);
+    } else if (auto joined = joiner.write(output); !joined) {
+        result.failure = "PDF/A-1b-Konvertierung konnte die Seitenbereiche nicht zusammenfügen: " + joined.error().message;
     } else {
-        std::vector<fs::path> parts;
-        for (std::size_t range = 0; range < ranges.size(); ++range) parts.push_back(range_output(work_folder, range));
-        if (auto joined = join_pdfa_parts(parts, output); !joined) {
-            result.failure = "PDF/A-1b-Konvertierung konnte die Seitenbereiche nicht zusammenfügen: " +
-                             joined.error().message;
-        } else {
-            result.output.exit_code = 0;
-        }
+        result.output.exit_code = 0;
     }
     std::error_code ignored;
     for (std::size_t range = 0; range < ranges.size(); ++range) {

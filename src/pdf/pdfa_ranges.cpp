@@ -96,10 +96,13 @@ std::vector<std::uint64_t> page_weights(const std::vector<QPDFPageObjectHelper>&
             QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
             QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
             if (fonts.isDictionary()) {
+                bool composite = false;
                 for (auto& [name, font] : fonts.ditems()) {
                     if (!font.isDictionary()) continue;
                     if (!font.isIndirect() || fonts_seen.insert(font.getObjGen()).second) weight += font_weight;
+                    if (font.getKey("/Subtype").isNameAndEquals("/Type0")) composite = true;
                 }
+                if (composite) weight += composite_font_page_weight;
             }
         } catch (const std::exception&) {
             // A damaged page counts with what could be read of it.

@@ -44,9 +44,17 @@ std::uint64_t page_weight(QPDFPageObjectHelper page);
 // pages.
 inline constexpr std::uint64_t font_weight = 32 * 1024;
 
-// page_weight of every page, and font_weight for each font that the page's
+// Text shown in a composite (Type0) font, as cairo and many office programs
+// write it, costs Ghostscript more than the same text in simple fonts:
+// measured on manual pages drawn by groff and again by cairo, about a
+// quarter of a plain page more for every page.
+inline constexpr std::uint64_t composite_font_page_weight = 3 * 1024;
+
+// page_weight of every page, font_weight for each font that the page's
 // resources name and no earlier page named (a font held directly in a
-// resource dictionary counts on every page that holds it).
+// resource dictionary counts on every page that holds it), and
+// composite_font_page_weight for a page whose resources name a composite
+// font.
 std::vector<std::uint64_t> page_weights(const std::vector<QPDFPageObjectHelper>& pages);
 
 // Cuts the pages into at most range_count contiguous ranges of about equal

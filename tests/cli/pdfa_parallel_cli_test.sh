@@ -111,7 +111,8 @@ PY
 
 # A stand-in Ghostscript that treats the range holding page 5 of the linked
 # document by FAULT ("scheitern": fails with its own words after a moment;
-# "haengen": never ends) and the other ranges by OTHERS ("echt": the real
+# "haengen": never ends; "kaputt": writes something that is no PDF and
+# reports success) and the other ranges by OTHERS ("echt": the real
 # Ghostscript; "haengen").
 cat >"$work/bin/gs-teil" <<SH
 #!/bin/bash
@@ -121,20 +122,31 @@ if pdftotext -q "\$input" - | grep -q 'Verweise, Seite 5$'; then mode=\$FAULT; e
 case \$mode in
     scheitern) sleep 0.3; echo "Seitenbereich abgelehnt" >&2; exit 1 ;;
     haengen) sleep 120 ;;
+    kaputt)
+        for argument in "\$@"; do
+            case \$argument in -sOutputFile=*) echo "kein PDF" >"\${argument#-sOutputFile=}" ;; esac
+        done ;;
     *) exec "$gs_real" "\$@" ;;
 esac
 SH
 chmod +x "$work/bin/gs-teil"
 
 plain_message="PDFs wurden zusammengeführt und als normales PDF gespeichert."
-# failing_range FAULT OTHERS WORKERS EXPECTED_WARNING
+# failing_range FAULT OTHERS WORKERS EXPECTED_WARNING (a warning that ends in
+# "*" is compared up to there)
 failing_range() {
     local case="$1/$2"
     local started=$SECONDS
     FAULT=$1 OTHERS=$2 KAVELO_TEST_PDFA_WORKERS=$3 KAVELO_GHOSTSCRIPT=$work/bin/gs-teil \
         invoke merge_pdfs "{\"paths\":$paths,\"outputPath\":\"$work/out/teil.pdf\"}"
     expect_eq "$case: plain PDF" "$plain_message" "$(json_field "$out" message)"
-    expect_eq "$case: warning" "$4" "$(json_field "$out" warning)"
+    local expected=$4 warning
+    warning=$(json_field "$out" warning)
+    if [[ $expected == *'*' ]]; then
+        expected=${expected%'*'}
+        warning=${warning:0:${#expected}}
+    fi
+    expect_eq "$case: warning" "$expected" "$warning"
     expect_eq "$case: the plain merge stays" "60 kein Ghostscript" \
         "$(page_count "$work/out/teil.pdf") $(pdfinfo "$work/out/teil.pdf" | grep -q Ghostscript && echo Ghostscript || echo kein Ghostscript)"
     # The hanging stand-ins sleep two minutes: ended long before.
@@ -149,6 +161,10 @@ failing_range() {
 failing_range scheitern echt 4 "PDF/A-1b konnte nicht erzeugt werden: PDF/A-1b-Konvertierung fehlgeschlagen: Seitenbereich abgelehnt"
 # As many processes as ranges: the failing range ends the hanging others.
 failing_range scheitern haengen 64 "PDF/A-1b konnte nicht erzeugt werden: PDF/A-1b-Konvertierung fehlgeschlagen: Seitenbereich abgelehnt"
+# A range whose result cannot be read ends the others at once; qpdf's words
+# follow the sentence.
+failing_range kaputt haengen 4 \
+    "PDF/A-1b konnte nicht erzeugt werden: PDF/A-1b-Konvertierung konnte die Seitenbereiche nicht zusammenfügen: *"
 # The time limit (shortened for the test) holds for every range. The message
 # names the limit the program sets: a minute, two seconds for each of the 60
 # pages and two for each whole MiB of the plain merge that stayed above, in

@@ -121,13 +121,14 @@ TEST(PageWeight, ContentImagesAndTransparency) {
 }
 
 // A font counts once, on the first page whose resources name it; a font
-// held directly in a resource dictionary counts on every such page.
+// held directly in a resource dictionary counts on every such page. A page
+// that names a composite font counts more every time, however many it names.
 TEST(PageWeight, EachFontCountsOnTheFirstPageThatNamesIt) {
     const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] ";
     const std::string direct_font = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>";
     const std::string bytes = hand_made_pdf({
         "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R 10 0 R 11 0 R] /Count 7 >>",
         page + "/Resources << /Font << /F1 8 0 R >> >> >>",                 // 3
         page + "/Resources << /Font << /F1 8 0 R /F2 9 0 R >> >> >>",       // 4
         page + ">>",                                                        // 5
@@ -135,6 +136,10 @@ TEST(PageWeight, EachFontCountsOnTheFirstPageThatNamesIt) {
         page + "/Resources << /Font << /F3 " + direct_font + " /F1 8 0 R >> >> >>",  // 7
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",           // 8
         "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",         // 9
+        page + "/Resources << /Font << /F4 12 0 R /F5 13 0 R >> >> >>",     // 10
+        page + "/Resources << /Font << /F4 12 0 R /F1 8 0 R >> >> >>",      // 11
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Arial /Encoding /Identity-H /DescendantFonts [] >>",  // 12
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Calibri /Encoding /Identity-H /DescendantFonts [] >>",  // 13
     });
     auto document = pdf::open_document(bytes, "schriften");
     ASSERT_TRUE(document) << document.error().message;
@@ -142,8 +147,10 @@ TEST(PageWeight, EachFontCountsOnTheFirstPageThatNamesIt) {
     for (auto& page_object : (*document)->getAllPages()) pages.emplace_back(page_object);
     const std::uint64_t base = pdf::page_base_weight;
     const std::uint64_t font = pdf::font_weight;
+    const std::uint64_t composite = pdf::composite_font_page_weight;
     EXPECT_EQ(pdf::page_weights(pages), (std::vector<std::uint64_t>{base + font, base + font, base, base + font,
-                                                                     base + font}));
+                                                                     base + font, base + 2 * font + composite,
+                                                                     base + composite}));
 }
 
 TEST(Process, ACancelledProcessIsEndedAtOnce) {
