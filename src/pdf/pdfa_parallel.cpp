@@ -123,6 +123,10 @@ ConversionRun failure_sentence(std::string sentence) {
     return run;
 }
 
+ConversionRun join_failure(const std::string& reason) {
+    return failure_sentence("PDF/A-1b-Konvertierung konnte die Seitenbereiche nicht zusammenfügen: " + reason);
+}
+
 fs::path range_input(const fs::path& folder, std::size_t range) {
     return folder / ("seiten-" + std::to_string(range + 1) + ".pdf");
 }
@@ -262,14 +266,12 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
             while (const auto range = finished.next()) {
                 if (queue.given_up().load(std::memory_order_acquire)) continue;
                 if (auto added = joiner.add(*range, range_output(work_folder, *range)); !added) {
-                    failure.set(failure_sentence("PDF/A-1b-Konvertierung konnte die Seitenbereiche nicht zusammenfügen: " +
-                                                 added.error().message));
+                    failure.set(join_failure(added.error().message));
                     queue.give_up();
                 }
             }
         } catch (const std::exception& error) {
-            failure.set(failure_sentence("PDF/A-1b-Konvertierung konnte die Seitenbereiche nicht zusammenfügen: " +
-                                         std::string(error.what())));
+            failure.set(join_failure(error.what()));
             queue.give_up();
         }
         for (auto& worker : workers) worker.join();
@@ -281,7 +283,8 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
         failed->ranges = ranges.size();
         result = std::move(*failed);
     } else if (auto joined = joiner.write(output); !joined) {
-        result.failure = "PDF/A-1b-Konvertierung konnte die Seitenbereiche nicht zusammenfügen: " + joined.error().message;
+        result = join_failure(joined.error().message);
+        result.ranges = ranges.size();
     } else {
         result.output.exit_code = 0;
     }
