@@ -25,7 +25,6 @@ struct PartInMemory {
     std::unique_ptr<QPDF> document;
     // Its pages copied into the first part, once that is there.
     std::vector<QPDFObjectHandle> copied_pages;
-    bool copied = false;
 };
 
 }  // namespace
@@ -44,7 +43,6 @@ struct PdfaPartJoiner::Parts {
         for (auto& page : pages.getAllPages()) {
             part.copied_pages.push_back(joined.copyForeignObject(page.getObjectHandle()));
         }
-        part.copied = true;
     }
 };
 
@@ -55,7 +53,8 @@ PdfaPartJoiner::PdfaPartJoiner(std::size_t part_count) : parts_(std::make_unique
 PdfaPartJoiner::~PdfaPartJoiner() = default;
 
 Status PdfaPartJoiner::add(std::size_t index, const std::filesystem::path& path) {
-    if (index >= parts_->parts.size() || parts_->parts[index]) return fail("Teil " + std::to_string(index + 1) + " doppelt");
+    if (index >= parts_->parts.size()) return fail("Teil " + std::to_string(index + 1) + " gibt es nicht");
+    if (parts_->parts[index]) return fail("Teil " + std::to_string(index + 1) + " doppelt");
     try {
         auto part = std::make_unique<PartInMemory>();
         auto bytes = platform::read_whole_file(path);
@@ -65,11 +64,13 @@ Status PdfaPartJoiner::add(std::size_t index, const std::filesystem::path& path)
         if (!document) return document.error();
         part->document = std::move(document).value();
         parts_->parts[index] = std::move(part);
-        if (!parts_->first()) return {};
-        // The first part is there: every further one that is waits no longer.
-        for (std::size_t other = 1; other < parts_->parts.size(); ++other) {
-            PartInMemory* waiting = parts_->parts[other].get();
-            if (waiting && !waiting->copied) parts_->copy_pages(*waiting);
+        if (index == 0) {
+            // The parts that ended before the first one waited for it.
+            for (std::size_t other = 1; other < parts_->parts.size(); ++other) {
+                if (parts_->parts[other]) parts_->copy_pages(*parts_->parts[other]);
+            }
+        } else if (parts_->first()) {
+            parts_->copy_pages(*parts_->parts[index]);
         }
         return {};
     } catch (const std::exception& error) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
-#include <string_view>
 #include <thread>
 
 #include "pdf/pdf_source.hpp"
@@ -135,8 +134,9 @@ fs::path range_output(const fs::path& folder, std::size_t range) {
     return folder / ("seiten-" + std::to_string(range + 1) + "-pdfa.pdf");
 }
 
-// What the workers share: the prepared file's bytes (read only), the ranges
-// and the queue that hands them out.
+// What the workers share: the prepared file's bytes (read only), the ranges,
+// the queue that hands them out, the first failure and the ranges that have
+// ended well.
 struct RangeWork {
     const GhostscriptJob& job;
     const std::string& bytes;
