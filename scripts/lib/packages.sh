@@ -22,7 +22,7 @@ KAVELO_RUN_PACKAGES=(
 KAVELO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev
     python3 python3-xlib webkit2gtk-driver tzdata
-    python3-selenium xdotool python3-gi gir1.2-gtk-3.0 minisign openssl
+    python3-selenium xdotool x11-utils python3-gi gir1.2-gtk-3.0 minisign openssl
     poppler-utils qpdf libxml2-utils
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
     img2pdf python3-reportlab libreoffice-writer-nogui fonts-crosextra-carlito groff-base
