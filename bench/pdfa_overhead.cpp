@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "lib/ghostscript.hpp"
-#include "pdf/pdfa_conversion.hpp"
+#include "pdf/pdfa/conversion.hpp"
 #include "pdf/text_page_pdf.hpp"
 #include "platform/folders.hpp"
 #include "platform/process.hpp"

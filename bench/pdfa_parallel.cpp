@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "pdf/pdf_merge.hpp"
-#include "pdf/pdfa_conversion.hpp"
-#include "pdf/pdfa_parallel.hpp"
+#include "pdf/pdfa/conversion.hpp"
+#include "pdf/pdfa/parallel.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 5) {

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "pdf/page_count.hpp"
-#include "pdf/pdfa_conversion.hpp"
-#include "pdf/pdfa_time_limit.hpp"
+#include "pdf/pdfa/conversion.hpp"
+#include "pdf/pdfa/time_limit.hpp"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "documents/wording.hpp"
 #include "lib/whitespace.hpp"
 #include "lib/writable_folder.hpp"
-#include "pdf/pdfa_conversion.hpp"
+#include "pdf/pdfa/conversion.hpp"
 #include "pdf/text_page_pdf.hpp"
 #include "settings/settings_store.hpp"
 

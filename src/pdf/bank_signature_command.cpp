@@ -9,7 +9,7 @@
 #include "pdf/pdf_input_check.hpp"
 #include "pdf/pdf_merge.hpp"
 #include "pdf/pdf_paths.hpp"
-#include "pdf/pdfa_conversion.hpp"
+#include "pdf/pdfa/conversion.hpp"
 #include "pdf/signature_append.hpp"
 #include "pdf/form_numbers.hpp"
 #include "pdf/text_page_pdf.hpp"

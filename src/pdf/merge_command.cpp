@@ -4,7 +4,7 @@
 #include "pdf/pdf_input_check.hpp"
 #include "pdf/pdf_merge.hpp"
 #include "pdf/pdf_paths.hpp"
-#include "pdf/pdfa_conversion.hpp"
+#include "pdf/pdfa/conversion.hpp"
 
 namespace kavelo {
 

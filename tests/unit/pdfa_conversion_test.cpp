@@ -1,4 +1,4 @@
-#include "pdf/pdfa_conversion.hpp"
+#include "pdf/pdfa/conversion.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include <regex>
 #include <sstream>
 
-#include "pdf/pdfa_conversion.hpp"
-#include "pdf/pdfa_input_preparation.hpp"
+#include "pdf/pdfa/conversion.hpp"
+#include "pdf/pdfa/input_preparation.hpp"
 #include "pdf/signature_append.hpp"
 #include "pdf/text_page_pdf.hpp"
 #include "pdf_fixture.hpp"

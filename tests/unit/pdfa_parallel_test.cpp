@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "pdf/pdf_source.hpp"
-#include "pdf/pdfa_parallel.hpp"
-#include "pdf/pdfa_ranges.hpp"
+#include "pdf/pdfa/parallel.hpp"
+#include "pdf/pdfa/ranges.hpp"
 #include "pdf_fixture.hpp"
 #include "platform/cores.hpp"
 #include "platform/process.hpp"

@@ -1,7 +1,7 @@
 // The conversion's time limit grows with pages and bytes from a short base.
 #include <gtest/gtest.h>
 
-#include "pdf/pdfa_time_limit.hpp"
+#include "pdf/pdfa/time_limit.hpp"
 #include "test_folder.hpp"
 
 using namespace kavelo;

@@ -5,7 +5,7 @@
 // the nodes hold none, so only pages that draw transparency become pictures
 // (a document in which nothing asks for transparency is left as it is). The copy also writes the no-break space and the soft hyphen of
 // fonts that the PDF does not embed as the space and hyphen they are drawn
-// with (pdf/winansi_glyph_mend.hpp).
+// with (pdf/pdfa/glyph_mend.hpp).
 #pragma once
 
 #include <filesystem>

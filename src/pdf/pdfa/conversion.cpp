@@ -1,12 +1,12 @@
-#include "pdf/pdfa_conversion.hpp"
+#include "pdf/pdfa/conversion.hpp"
 
 #include <cstdlib>
 
 #include "lib/utf8.hpp"
 #include "pdf/page_count.hpp"
-#include "pdf/pdfa_input_preparation.hpp"
-#include "pdf/pdfa_parallel.hpp"
-#include "pdf/pdfa_time_limit.hpp"
+#include "pdf/pdfa/input_preparation.hpp"
+#include "pdf/pdfa/parallel.hpp"
+#include "pdf/pdfa/time_limit.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
 #include "platform/env.hpp"

@@ -1,4 +1,4 @@
-#include "pdf/pdfa_time_limit.hpp"
+#include "pdf/pdfa/time_limit.hpp"
 
 #include "pdf/page_count.hpp"
 

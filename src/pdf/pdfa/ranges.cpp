@@ -1,4 +1,4 @@
-#include "pdf/pdfa_ranges.hpp"
+#include "pdf/pdfa/ranges.hpp"
 
 #include <algorithm>
 #include <exception>

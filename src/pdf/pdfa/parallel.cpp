@@ -1,4 +1,4 @@
-#include "pdf/pdfa_parallel.hpp"
+#include "pdf/pdfa/parallel.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "pdf/pdf_source.hpp"
-#include "pdf/pdfa_join.hpp"
-#include "pdf/pdfa_ranges.hpp"
+#include "pdf/pdfa/join.hpp"
+#include "pdf/pdfa/ranges.hpp"
 #include "platform/cores.hpp"
 #include "platform/file_io.hpp"
 #include "platform/folders.hpp"

@@ -9,7 +9,7 @@
 
 #include "lib/ghostscript.hpp"
 #include "lib/result.hpp"
-#include "pdf/pdfa_parallel.hpp"
+#include "pdf/pdfa/parallel.hpp"
 
 namespace kavelo {
 
@@ -18,7 +18,7 @@ namespace kavelo {
 // before the converted file replaces it. Ghostscript is the one found first
 // in this program run (found again when it cannot be started); a file with
 // many pages is converted in page ranges on all cores and joined again
-// (pdf/pdfa_parallel.hpp).
+// (pdf/pdfa/parallel.hpp).
 Result<std::filesystem::path> convert_to_pdfa(const std::filesystem::path& target);
 
 // Where the sRGB colour profile is sought after KAVELO_DEFAULT_RGB_ICC: the

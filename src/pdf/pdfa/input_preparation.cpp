@@ -1,4 +1,4 @@
-#include "pdf/pdfa_input_preparation.hpp"
+#include "pdf/pdfa/input_preparation.hpp"
 
 #include <exception>
 #include <map>
@@ -12,7 +12,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdf/pdf_source.hpp"
-#include "pdf/winansi_glyph_mend.hpp"
+#include "pdf/pdfa/glyph_mend.hpp"
 #include "platform/file_io.hpp"
 #include "platform/folders.hpp"
 

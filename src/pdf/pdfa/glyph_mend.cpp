@@ -1,4 +1,4 @@
-#include "pdf/winansi_glyph_mend.hpp"
+#include "pdf/pdfa/glyph_mend.hpp"
 
 #include <charconv>
 #include <cmath>

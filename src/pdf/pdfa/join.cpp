@@ -1,4 +1,4 @@
-#include "pdf/pdfa_join.hpp"
+#include "pdf/pdfa/join.hpp"
 
 #include <exception>
 #include <string>
