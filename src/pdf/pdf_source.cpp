@@ -1,6 +1,10 @@
 #include "pdf/pdf_source.hpp"
 
+#include <cstdio>
 #include <exception>
+
+#include "platform/file_io.hpp"
+#include "platform/folders.hpp"
 
 namespace kavelo::pdf {
 
@@ -12,6 +16,23 @@ Result<std::unique_ptr<QPDF>> open_document(const std::string& bytes, const std:
         document->processMemoryFile(description.c_str(), bytes.data(), bytes.size(), "");
         return document;
     } catch (const std::exception& error) {
+        return fail(error.what());
+    }
+}
+
+Result<std::unique_ptr<QPDF>> open_document_file(const std::filesystem::path& path) {
+    auto file = platform::open_file_for_reading(path);
+    if (!file) return file.error();
+    std::FILE* stream = *file;
+    try {
+        auto document = std::make_unique<QPDF>();
+        document->setSuppressWarnings(true);
+        document->setAttemptRecovery(true);
+        stream = nullptr;  // closed by qpdf from here on, also when it fails
+        document->processFile(platform::path_text(path).c_str(), *file, true, "");
+        return document;
+    } catch (const std::exception& error) {
+        if (stream != nullptr) std::fclose(stream);
         return fail(error.what());
     }
 }

@@ -1,6 +1,6 @@
-// A PDF read into memory and opened with qpdf: damaged cross-reference
-// tables are repaired and files encrypted with an empty user password are
-// decrypted. qpdf's warnings are collected, never printed.
+// A PDF opened with qpdf, read into memory or from its file: damaged
+// cross-reference tables are repaired and files encrypted with an empty user
+// password are decrypted. qpdf's warnings are collected, never printed.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +18,13 @@ namespace kavelo::pdf {
 // Parses the bytes, which must outlive the returned document. The error is
 // qpdf's description.
 Result<std::unique_ptr<QPDF>> open_document(const std::string& bytes, const std::string& description);
+
+// Opens the regular file at path and reads from it only what is asked for
+// (stream data when it is used or written), so that large files are never
+// held in memory whole. The file stays open while the document, or a
+// document that copied streams from it, lives. The error is qpdf's
+// description, or the system's text when the file cannot be opened.
+Result<std::unique_ptr<QPDF>> open_document_file(const std::filesystem::path& path);
 
 // The highest object number of the document's cross-reference table.
 int highest_object_number(QPDF& document);

@@ -14,10 +14,13 @@ namespace fs = std::filesystem;
 
 namespace kavelo::platform {
 
-Result<std::string> read_whole_file(const fs::path& path) {
+namespace {
+
+// The descriptor of the regular file at path, opened for reading in
+// blocking mode. Opened without blocking first, so that a FIFO at the path
+// cannot hold the program.
+Result<int> open_regular_file(const fs::path& path) {
     if (has_nul(path)) return fail(os_error_text(ENOENT));
-    // Opened without blocking, so that a FIFO at the path cannot hold the
-    // program; only a regular file is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fail(last_os_error_text());
     struct stat info {};
@@ -28,6 +31,27 @@ Result<std::string> read_whole_file(const fs::path& path) {
         return fail(error);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+Result<std::FILE*> open_file_for_reading(const fs::path& path) {
+    auto opened = open_regular_file(path);
+    if (!opened) return opened.error();
+    std::FILE* file = ::fdopen(*opened, "rb");
+    if (file == nullptr) {
+        const std::string error = last_os_error_text();
+        ::close(*opened);
+        return fail(error);
+    }
+    return file;
+}
+
+Result<std::string> read_whole_file(const fs::path& path) {
+    auto opened = open_regular_file(path);
+    if (!opened) return opened.error();
+    const int fd = *opened;
     std::string content;
     char buffer[65536];
     while (true) {

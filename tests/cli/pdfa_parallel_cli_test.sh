@@ -165,13 +165,12 @@ failing_range scheitern haengen 64 "PDF/A-1b konnte nicht erzeugt werden: PDF/A-
 # follow the sentence.
 failing_range kaputt haengen 4 \
     "PDF/A-1b konnte nicht erzeugt werden: PDF/A-1b-Konvertierung konnte die Seitenbereiche nicht zusammenfügen: *"
-# The time limit (shortened for the test) holds for every range. The message
-# names the limit the program sets: a minute, two seconds for each of the 60
-# pages and two for each whole MiB of the plain merge that stayed above, in
-# whole minutes rounded up.
-merged_mib=$(( $(stat -c %s "$work/out/teil.pdf") / 1048576 ))
-limit_minutes=$(( (60 + 2 * 60 + 2 * merged_mib + 59) / 60 ))
+# The time limit (shortened for the test) holds for every range and the
+# frame. The message names the limit the program sets (its rule is tested in
+# tests/unit/pdfa_time_limit_test.cpp).
 KAVELO_TEST_PROCESS_TIME_LIMIT_MS=3000 failing_range haengen haengen 4 \
-    "PDF/A-1b konnte nicht erzeugt werden: PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach $limit_minutes Minuten noch nicht fertig war."
+    "PDF/A-1b konnte nicht erzeugt werden: PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach *"
+expect_eq "haengen/haengen: the limit in words" "ok" \
+    "$(grep -qE 'nach [0-9]+ (Sekunden|Minuten) noch nicht fertig war\.$' <<<"$(json_field "$out" warning)" && echo ok || json_field "$out" warning)"
 
 finish

@@ -1,9 +1,14 @@
 #include "pdf/pdfa/conversion.hpp"
 
 #include <cstdlib>
+#include <exception>
+
+#include <qpdf/QPDF.hh>
 
 #include "lib/utf8.hpp"
 #include "pdf/page_count.hpp"
+#include "pdf/pdf_source.hpp"
+#include "pdf/pdfa/ghostscript_workload.hpp"
 #include "pdf/pdfa/input_preparation.hpp"
 #include "pdf/pdfa/parallel.hpp"
 #include "pdf/pdfa/time_limit.hpp"
@@ -77,16 +82,44 @@ Status move_onto_target(const fs::path& source, const fs::path& target) {
     return platform::replace_file(source, target);
 }
 
-Status check_page_count(const fs::path& source, const fs::path& converted) {
-    auto expected = pdf::count_pages(source);
-    if (!expected) return fail("PDF/A-1b-Konvertierung konnte die Seitenzahl nicht prüfen: " + expected.error().message);
+const std::string page_count_unchecked = "PDF/A-1b-Konvertierung konnte die Seitenzahl nicht prüfen: ";
+
+Status check_page_count(long long expected, const fs::path& converted) {
     auto found = pdf::count_pages(converted);
-    if (!found) return fail("PDF/A-1b-Konvertierung konnte die Seitenzahl nicht prüfen: " + found.error().message);
-    if (*found != *expected) {
-        return fail("PDF/A-1b-Konvertierung hat " + std::to_string(*found) + " statt " + std::to_string(*expected) +
+    if (!found) return fail(page_count_unchecked + found.error().message);
+    if (*found != expected) {
+        return fail("PDF/A-1b-Konvertierung hat " + std::to_string(*found) + " statt " + std::to_string(expected) +
                     " Seiten erzeugt.");
     }
     return {};
+}
+
+// What the conversion takes from the source, read once from its file.
+struct PreparedSource {
+    long long pages = 0;
+    std::chrono::seconds time_limit{0};
+    pdf::RangePlan plan;
+};
+
+// Reads the source once and takes from that one document, in this order,
+// the prepared copy (written to prepared), its page count, the time limit
+// for Ghostscript and the plan of the ranges (whose frame is written into
+// work_folder). The source file is closed again before the answer.
+Result<PreparedSource> prepare_source(const fs::path& source, const fs::path& prepared, const fs::path& work_folder,
+                                      const pdf::ConversionPolicy& policy) {
+    auto document = pdf::open_document_file(source);
+    if (!document) return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht lesen: " + document.error().message);
+    QPDF& pdf = **document;
+    if (auto written = prepare_pdfa_input(pdf, prepared); !written) return written.error();
+    PreparedSource result;
+    try {
+        result.pages = static_cast<long long>(pdf.getAllPages().size());
+    } catch (const std::exception& error) {
+        return fail(page_count_unchecked + error.what());
+    }
+    result.time_limit = pdfa_time_limit(pdf::measure_ghostscript_workload(pdf));
+    result.plan = pdf::plan_range_conversion(pdf, work_folder, policy);
+    return result;
 }
 
 std::string ghostscript_words(const platform::ProcessOutput& output) {
@@ -255,14 +288,15 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     // Ghostscript converts a prepared copy in the work folder; the target
     // stays as it is until the result replaces it.
     const fs::path prepared_input = work_folder / "input.pdf";
-    if (auto prepared = prepare_pdfa_input(input, prepared_input); !prepared) return prepared.error();
+    auto source = prepare_source(input, prepared_input, work_folder, policy);
+    if (!source) return std::move(source).take_error();
 
     fs::create_directories(temporary_output.parent_path(), error);
     if (error) return fail("PDF/A-Zielordner konnte nicht erstellt werden: " + platform::os_error_text(error));
 
     fs::remove(temporary_output, error);  // failure ignored
 
-    const std::chrono::seconds conversion_time_limit = pdfa_time_limit(input);
+    const std::chrono::seconds conversion_time_limit = source->time_limit;
     FileRemoval output_removal;
     output_removal.arm(temporary_output);
     pdf::GhostscriptJob job{*program,
@@ -274,14 +308,15 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
                             // work folder: also those of a process that is
                             // ended are removed with it.
                             {{"TMPDIR", work_folder.string()}}};
-    auto run = pdf::run_ghostscript_conversion(job, prepared_input, temporary_output, work_folder, policy);
+    auto run = pdf::run_ghostscript_conversion(job, prepared_input, source->plan, temporary_output, work_folder, policy);
     if (run.start_error) {
         // The program found earlier in this run may be gone: look again once.
         forget_kept_ghostscript();
         if (auto again = find_ghostscript_kept(ghostscript)) {
             job.program = *again;
             fs::remove(temporary_output, error);  // failure ignored
-            run = pdf::run_ghostscript_conversion(job, prepared_input, temporary_output, work_folder, policy);
+            run = pdf::run_ghostscript_conversion(job, prepared_input, source->plan, temporary_output, work_folder,
+                                                  policy);
         }
     }
     work_removal.now();
@@ -297,7 +332,7 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     if (!fs::exists(temporary_output, error)) return fail("PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.");
 
     // A converted file that lost or gained pages is no conversion.
-    if (auto checked = check_page_count(input, temporary_output); !checked) return checked.error();
+    if (auto checked = check_page_count(source->pages, temporary_output); !checked) return checked.error();
 
     auto moved = move_onto_target(temporary_output, input);
     if (moved) {

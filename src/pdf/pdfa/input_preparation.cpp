@@ -6,15 +6,12 @@
 #include <set>
 #include <vector>
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdf/pdf_source.hpp"
 #include "pdf/pdfa/glyph_mend.hpp"
-#include "platform/file_io.hpp"
-#include "platform/folders.hpp"
 
 namespace kavelo {
 
@@ -143,32 +140,27 @@ void trim_resources_that_ask_for_transparency(QPDF& pdf) {
 }  // namespace
 
 Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared) {
-    const std::string reading = "PDF/A-1b-Konvertierung konnte die Eingabedatei nicht lesen: ";
-    auto bytes = platform::read_whole_file(source);
-    if (!bytes) return fail(reading + bytes.error().message);
-    auto document = pdf::open_document(*bytes, platform::path_text(source));
-    if (!document) return fail(reading + document.error().message);
-    std::shared_ptr<Buffer> written;
+    auto document = pdf::open_document_file(source);
+    if (!document) return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht lesen: " + document.error().message);
+    return prepare_pdfa_input(**document, prepared);
+}
+
+Status prepare_pdfa_input(QPDF& pdf, const std::filesystem::path& prepared) {
     try {
-        QPDF& pdf = **document;
         trim_resources_that_ask_for_transparency(pdf);
         const pdf::GlyphMendReport report = pdf::mend_unembedded_winansi_codes(pdf);
         if (!report.unmended.empty()) return fail(unmended_sentence(report.unmended));
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
+        // Written straight to the file: the stream data go from the source
+        // to the copy, never all of them into memory.
+        QPDFWriter writer(pdf, prepared.c_str());
         // Streams stay as they are: Ghostscript reads uncompressed content
         // faster, and nothing is decoded and compressed again.
         writer.setStreamDataMode(qpdf_s_preserve);
         // Ghostscript reads the copy without a password.
         writer.setPreserveEncryption(false);
         writer.write();
-        written = writer.getBufferSharedPointer();
     } catch (const std::exception& error) {
         return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht vorbereiten: " + std::string(error.what()));
-    }
-    const std::string_view copy(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
-    if (auto saved = platform::write_whole_file(prepared, copy); !saved) {
-        return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht vorbereiten: " + saved.error().message);
     }
     return {};
 }

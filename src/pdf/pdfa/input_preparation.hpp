@@ -12,6 +12,8 @@
 
 #include "lib/result.hpp"
 
+class QPDF;
+
 namespace kavelo {
 
 // Writes the prepared copy of source to prepared. Fails with a German
@@ -20,5 +22,10 @@ namespace kavelo {
 // not embedded and whose codes cannot be written as the space and the hyphen:
 // Ghostscript's result would not be valid PDF/A-1b then.
 Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared);
+
+// The same for a source already opened (pdf::open_document_file), which is
+// changed into the prepared copy: what the conversion learns from the
+// document afterwards (pages, work, document data) is the copy's.
+Status prepare_pdfa_input(QPDF& source, const std::filesystem::path& prepared);
 
 }  // namespace kavelo

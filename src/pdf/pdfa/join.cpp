@@ -1,6 +1,8 @@
 #include "pdf/pdfa/join.hpp"
 
 #include <exception>
+#include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -9,68 +11,62 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdf/pdf_source.hpp"
-#include "platform/file_io.hpp"
-#include "platform/folders.hpp"
+#include "pdf/pdfa/equal_objects.hpp"
 
 namespace kavelo::pdf {
 
 namespace {
 
-// A part read whole into memory: qpdf then copies its objects and streams
-// without a seek and a read for each of them. The bytes and the document
-// stay until the joined file is written, which reads the copied streams
-// from them.
-struct PartInMemory {
-    std::string bytes;
+// A part opened from its file; its stream data are read from the file when
+// the joined file is written.
+struct Part {
     std::unique_ptr<QPDF> document;
-    // Its pages copied into the first part, once that is there.
+    // Its pages copied into the frame, once that is there.
     std::vector<QPDFObjectHandle> copied_pages;
 };
+
+std::string part_name(std::size_t index) { return "Teil " + std::to_string(index + 1); }
 
 }  // namespace
 
 struct PdfaPartJoiner::Parts {
-    std::vector<std::unique_ptr<PartInMemory>> parts;
+    std::vector<std::size_t> expected_pages;
+    std::vector<std::unique_ptr<Part>> parts;
+    std::unique_ptr<QPDF> frame;
+    std::size_t frame_pages = 0;
 
-    QPDF* first() { return !parts.empty() && parts.front() ? parts.front()->document.get() : nullptr; }
-
-    // Copies the pages of a further part into the first one, as adding a
-    // page of another document does (inherited attributes first).
-    void copy_pages(PartInMemory& part) {
-        QPDF& joined = *first();
+    // Copies the pages of a part into the frame, as adding a page of
+    // another document does (inherited attributes first).
+    void copy_pages(Part& part) {
         QPDFPageDocumentHelper pages(*part.document);
         pages.pushInheritedAttributesToPage();
         for (auto& page : pages.getAllPages()) {
-            part.copied_pages.push_back(joined.copyForeignObject(page.getObjectHandle()));
+            part.copied_pages.push_back(frame->copyForeignObject(page.getObjectHandle()));
         }
     }
 };
 
-PdfaPartJoiner::PdfaPartJoiner(std::size_t part_count) : parts_(std::make_unique<Parts>()) {
-    parts_->parts.resize(part_count);
+PdfaPartJoiner::PdfaPartJoiner(std::vector<std::size_t> part_pages) : parts_(std::make_unique<Parts>()) {
+    parts_->parts.resize(part_pages.size());
+    parts_->expected_pages = std::move(part_pages);
 }
 
 PdfaPartJoiner::~PdfaPartJoiner() = default;
 
-Status PdfaPartJoiner::add(std::size_t index, const std::filesystem::path& path) {
-    if (index >= parts_->parts.size()) return fail("Teil " + std::to_string(index + 1) + " gibt es nicht");
-    if (parts_->parts[index]) return fail("Teil " + std::to_string(index + 1) + " doppelt");
+Status PdfaPartJoiner::set_frame(const std::filesystem::path& path, std::size_t frame_pages) {
+    if (parts_->frame) return fail("Rahmen doppelt");
     try {
-        auto part = std::make_unique<PartInMemory>();
-        auto bytes = platform::read_whole_file(path);
-        if (!bytes) return bytes.error();
-        part->bytes = std::move(bytes).value();
-        auto document = open_document(part->bytes, platform::path_text(path));
-        if (!document) return document.error();
-        part->document = std::move(document).value();
-        parts_->parts[index] = std::move(part);
-        if (index == 0) {
-            // The parts that ended before the first one waited for it.
-            for (std::size_t other = 1; other < parts_->parts.size(); ++other) {
-                if (parts_->parts[other]) parts_->copy_pages(*parts_->parts[other]);
-            }
-        } else if (parts_->first()) {
-            parts_->copy_pages(*parts_->parts[index]);
+        auto frame = open_document_file(path);
+        if (!frame) return frame.error();
+        const std::size_t found = (*frame)->getAllPages().size();
+        if (found != frame_pages) {
+            return fail("der Rahmen hat " + std::to_string(found) + " statt " + std::to_string(frame_pages) + " Seiten");
+        }
+        parts_->frame = std::move(frame).value();
+        parts_->frame_pages = frame_pages;
+        // The parts that ended before the frame waited for it.
+        for (auto& part : parts_->parts) {
+            if (part) parts_->copy_pages(*part);
         }
         return {};
     } catch (const std::exception& error) {
@@ -78,17 +74,62 @@ Status PdfaPartJoiner::add(std::size_t index, const std::filesystem::path& path)
     }
 }
 
-Status PdfaPartJoiner::write(const std::filesystem::path& output) {
-    for (std::size_t index = 0; index < parts_->parts.size(); ++index) {
-        if (!parts_->parts[index]) return fail("Teil " + std::to_string(index + 1) + " fehlt");
-    }
-    if (parts_->parts.empty()) return fail("keine Teile");
+Status PdfaPartJoiner::add(std::size_t index, const std::filesystem::path& path) {
+    if (index >= parts_->parts.size()) return fail(part_name(index) + " gibt es nicht");
+    if (parts_->parts[index]) return fail(part_name(index) + " doppelt");
     try {
-        QPDF& joined = *parts_->first();
-        QPDFPageDocumentHelper joined_pages(joined);
-        for (std::size_t index = 1; index < parts_->parts.size(); ++index) {
-            for (auto& page : parts_->parts[index]->copied_pages) joined_pages.addPage(page, false);
+        auto part = std::make_unique<Part>();
+        auto document = open_document_file(path);
+        if (!document) return document.error();
+        part->document = std::move(document).value();
+        const std::size_t found = part->document->getAllPages().size();
+        if (found != parts_->expected_pages[index]) {
+            return fail(part_name(index) + " hat " + std::to_string(found) + " statt " +
+                        std::to_string(parts_->expected_pages[index]) + " Seiten");
         }
+        if (parts_->frame) parts_->copy_pages(*part);
+        parts_->parts[index] = std::move(part);
+        return {};
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
+}
+
+Status PdfaPartJoiner::write(const std::filesystem::path& output) {
+    if (!parts_->frame) return fail("der Rahmen fehlt");
+    for (std::size_t index = 0; index < parts_->parts.size(); ++index) {
+        if (!parts_->parts[index]) return fail(part_name(index) + " fehlt");
+    }
+    try {
+        QPDF& joined = *parts_->frame;
+        std::vector<QPDFObjectHandle> pages;
+        for (auto& part : parts_->parts) pages.insert(pages.end(), part->copied_pages.begin(), part->copied_pages.end());
+        const std::vector<QPDFObjectHandle> frame_pages = joined.getAllPages();
+        if (frame_pages.size() > pages.size()) return fail("der Rahmen hat mehr Seiten als die Teile");
+
+        // One flat page tree of the parts' pages under the frame's root.
+        QPDFObjectHandle root = joined.getRoot().getKey("/Pages");
+        if (!root.isDictionary() || !root.isIndirect()) return fail("der Rahmen hat keinen Seitenbaum");
+        QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+        for (QPDFObjectHandle& page : pages) {
+            page.replaceKey("/Parent", root);
+            kids.appendItem(page);
+        }
+        root.replaceKey("/Kids", kids);
+        root.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(pages.size())));
+        // Every page holds its own size, orientation and resources: the
+        // root hands none down.
+        for (const char* inherited : {"/Resources", "/MediaBox", "/CropBox", "/Rotate"}) root.removeKey(inherited);
+        joined.updateAllPagesCache();
+
+        // What named the frame's pages (bookmarks) names the joined pages.
+        std::map<QPDFObjGen, QPDFObjectHandle> page_for;
+        for (std::size_t index = 0; index < frame_pages.size(); ++index) {
+            page_for.emplace(frame_pages[index].getObjGen(), pages[index]);
+        }
+        redirect_references(joined, page_for);
+        store_equal_objects_once(joined);
+
         QPDFWriter writer(joined, output.c_str());
         writer.setStreamDataMode(qpdf_s_preserve);
         writer.setDecodeLevel(qpdf_dl_none);

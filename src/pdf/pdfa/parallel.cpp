@@ -10,12 +10,13 @@
 #include <numeric>
 #include <thread>
 
+#include <qpdf/QPDF.hh>
+
 #include "pdf/pdf_source.hpp"
+#include "pdf/pdfa/document_frame.hpp"
 #include "pdf/pdfa/join.hpp"
 #include "pdf/pdfa/ranges.hpp"
 #include "platform/cores.hpp"
-#include "platform/file_io.hpp"
-#include "platform/folders.hpp"
 
 namespace fs = std::filesystem;
 
@@ -134,20 +135,47 @@ fs::path range_output(const fs::path& folder, std::size_t range) {
     return folder / ("seiten-" + std::to_string(range + 1) + "-pdfa.pdf");
 }
 
-// What the workers share: the prepared file's bytes (read only), the ranges,
-// the queue that hands them out, the first failure and the ranges that have
-// ended well.
+fs::path frame_output(const fs::path& folder) { return folder / "rahmen-pdfa.pdf"; }
+
+// What the workers share: the prepared file (each worker reads it into a
+// document of its own), the plan, the queue that hands out the ranges, the
+// first failure and what has ended well (the ranges and the frame).
 struct RangeWork {
     const GhostscriptJob& job;
-    const std::string& bytes;
-    const std::string& description;
-    const std::vector<PageRange>& ranges;
+    const fs::path& input;
+    const RangePlan& plan;
     const fs::path& folder;
     Clock::time_point deadline;
     RangeQueue& queue;
     FirstFailure& failure;
     FinishedRanges& finished;
+    // The frame's number among what has ended well.
+    std::size_t frame_job() const { return plan.ranges.size(); }
 };
+
+// Runs Ghostscript on one file of the conversion until the deadline or
+// until the conversion is given up. None when it converted and wrote its
+// output, or was ended because the conversion was given up; else how it
+// failed.
+std::optional<ConversionRun> convert_file(const RangeWork& work, const fs::path& input, const fs::path& output) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(work.deadline - Clock::now());
+    auto run = platform::run_process({work.job.program.string(), work.job.arguments(input, output), work.job.environment,
+                                      std::max(left, std::chrono::milliseconds(1)), &work.queue.given_up()});
+    ConversionRun failed;
+    std::error_code ignored;
+    if (!run) {
+        failed.start_error = run.error().message;
+    } else if (run->cancelled) {
+        return std::nullopt;
+    } else if (!run->succeeded()) {
+        failed.output = std::move(run).value();
+    } else if (!fs::exists(output, ignored)) {
+        failed.failure = "PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.";
+    } else {
+        return std::nullopt;
+    }
+    return failed;
+}
 
 void convert_next_ranges(RangeWork& work);
 
@@ -168,81 +196,84 @@ void fail_split(RangeWork& work, const std::string& reason) {
 }
 
 // Every worker writes its ranges from a document of its own, read from the
-// shared bytes (a qpdf document belongs to one thread), so that the ranges
+// prepared file (a qpdf document belongs to one thread), so that the ranges
 // are written side by side and every Ghostscript process starts at once.
 void convert_next_ranges(RangeWork& work) {
     std::unique_ptr<QPDF> document;
     std::vector<QPDFPageObjectHelper> pages;
     while (const auto range = work.queue.next()) {
         const fs::path input = range_input(work.folder, *range);
-        const fs::path output = range_output(work.folder, *range);
         if (!document) {
-            auto opened = open_document(work.bytes, work.description);
+            auto opened = open_document_file(work.input);
             if (!opened) return fail_split(work, opened.error().message);
             document = std::move(opened).value();
             for (auto& page : document->getAllPages()) pages.emplace_back(page);
         }
-        if (auto written = write_page_range(pages, work.ranges[*range], input); !written) {
+        if (auto written = write_page_range(pages, work.plan.ranges[*range], input); !written) {
             return fail_split(work, written.error().message);
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(work.deadline - Clock::now());
-        ConversionRun failed;
-        auto run = platform::run_process({work.job.program.string(), work.job.arguments(input, output), work.job.environment,
-                                          std::max(left, std::chrono::milliseconds(1)), &work.queue.given_up()});
+        auto failed = convert_file(work, input, range_output(work.folder, *range));
         std::error_code ignored;
         fs::remove(input, ignored);
-        if (!run) {
-            failed.start_error = run.error().message;
-        } else if (run->cancelled) {
+        if (failed) {
+            work.failure.set(std::move(*failed));
+            work.queue.give_up();
             return;
-        } else if (!run->succeeded()) {
-            failed.output = std::move(run).value();
-        } else if (!fs::exists(output, ignored)) {
-            failed.failure = "PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.";
-        } else {
-            work.finished.finished(*range);
-            continue;
         }
-        work.failure.set(std::move(failed));
-        work.queue.give_up();
-        return;
+        if (work.queue.given_up().load(std::memory_order_acquire)) return;
+        work.finished.finished(*range);
     }
 }
 
-// Converts in ranges; none when the file is better converted in one run
-// (few pages, or a file that qpdf cannot read, which the one run reports).
-std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::path& input, const fs::path& output,
-                                           const fs::path& work_folder, const ConversionPolicy& policy) {
-    const auto started = Clock::now();
-    auto bytes = platform::read_whole_file(input);
-    if (!bytes) return std::nullopt;
-    const std::string description = platform::path_text(input);
-    auto document = open_document(*bytes, description);
-    if (!document) return std::nullopt;
-
-    std::vector<QPDFPageObjectHelper> pages;
-    std::vector<std::uint64_t> weights;
+// Converts the frame from the file the plan wrote, beside the ranges.
+void convert_frame(RangeWork& work) {
     try {
-        for (auto& page : (*document)->getAllPages()) pages.emplace_back(page);
-        weights = page_weights(pages);
-    } catch (const std::exception&) {
-        return std::nullopt;
+        if (auto failed = convert_file(work, work.plan.frame, frame_output(work.folder))) {
+            work.failure.set(std::move(*failed));
+            work.queue.give_up();
+        } else if (!work.queue.given_up().load(std::memory_order_acquire)) {
+            work.finished.finished(work.frame_job());
+        }
+    } catch (const std::exception& error) {
+        work.failure.set(failure_sentence(std::string("PDF/A-1b-Konvertierung fehlgeschlagen: ") + error.what()));
+        work.queue.give_up();
     }
-    if (pages.size() <= policy.parallel_above_pages) return std::nullopt;
-    const std::uint64_t total = std::accumulate(weights.begin(), weights.end(), std::uint64_t{0});
-    const std::size_t range_count = planned_range_count(total, policy);
-    if (range_count < 2) return std::nullopt;
-    const std::vector<PageRange> ranges = plan_page_ranges(weights, range_count);
+}
 
-    // The workers read the pages from documents of their own.
-    pages.clear();
-    document->reset();
+// Joins what has ended well on the calling thread while the rest is still
+// converted: a part is read and checked at once, its pages are copied once
+// the frame is there. A part that cannot be joined ends the conversion.
+void join_finished(RangeWork& work, PdfaPartJoiner& joiner) {
+    try {
+        while (const auto job = work.finished.next()) {
+            if (work.queue.given_up().load(std::memory_order_acquire)) continue;
+            const Status joined = *job == work.frame_job()
+                                      ? joiner.set_frame(frame_output(work.folder), work.plan.frame_pages)
+                                      : joiner.add(*job, range_output(work.folder, *job));
+            if (!joined) {
+                work.failure.set(join_failure(joined.error().message));
+                work.queue.give_up();
+            }
+        }
+    } catch (const std::exception& error) {
+        work.failure.set(join_failure(error.what()));
+        work.queue.give_up();
+    }
+}
 
+ConversionRun run_in_ranges(const GhostscriptJob& job, const fs::path& input, const RangePlan& plan,
+                            const fs::path& output, const fs::path& work_folder, const ConversionPolicy& policy) {
+    const auto started = Clock::now();
+    const std::vector<PageRange>& ranges = plan.ranges;
     RangeQueue queue(heaviest_first(ranges));
     FirstFailure failure;
     FinishedRanges finished;
-    RangeWork work{job, *bytes, description, ranges, work_folder, started + job.time_limit, queue, failure, finished};
-    PdfaPartJoiner joiner(ranges.size());
+    RangeWork work{job, input, plan, work_folder, started + job.time_limit, queue, failure, finished};
+    std::vector<std::size_t> part_pages;
+    for (const PageRange& range : ranges) part_pages.push_back(range.count);
+    // The joiner reads the parts from their files until it has written the
+    // joined file; it is gone before they are removed.
+    auto joiner = std::make_unique<PdfaPartJoiner>(std::move(part_pages));
     {
         std::vector<std::thread> workers;
         const std::size_t worker_count = std::min<std::size_t>(policy.workers, ranges.size());
@@ -259,40 +290,42 @@ std::optional<ConversionRun> run_in_ranges(const GhostscriptJob& job, const fs::
                 break;
             }
         }
-        if (workers.empty()) return std::nullopt;
-        // This thread joins the ranges that are done while the others are
-        // still converted; a part it cannot read ends the conversion.
+        if (workers.empty()) return single_run(job, input, output);
+        // One more process converts the frame beside the ranges: it takes a
+        // fraction of a second for most files, and the parts' pages are
+        // copied into it as soon as it is there.
+        finished.worker_started();
         try {
-            while (const auto range = finished.next()) {
-                if (queue.given_up().load(std::memory_order_acquire)) continue;
-                if (auto added = joiner.add(*range, range_output(work_folder, *range)); !added) {
-                    failure.set(join_failure(added.error().message));
-                    queue.give_up();
-                }
-            }
+            workers.emplace_back([&work] {
+                convert_frame(work);
+                work.finished.worker_stopped();
+            });
         } catch (const std::exception& error) {
-            failure.set(join_failure(error.what()));
+            finished.worker_stopped();
+            failure.set(failure_sentence(std::string("PDF/A-1b-Konvertierung konnte nicht gestartet werden: ") +
+                                         error.what()));
             queue.give_up();
         }
+        join_finished(work, *joiner);
         for (auto& worker : workers) worker.join();
     }
 
     ConversionRun result;
-    result.ranges = ranges.size();
     if (auto failed = failure.take()) {
-        failed->ranges = ranges.size();
         result = std::move(*failed);
-    } else if (auto joined = joiner.write(output); !joined) {
+    } else if (auto joined = joiner->write(output); !joined) {
         result = join_failure(joined.error().message);
-        result.ranges = ranges.size();
     } else {
         result.output.exit_code = 0;
     }
+    joiner.reset();
+    result.ranges = ranges.size();
     std::error_code ignored;
     for (std::size_t range = 0; range < ranges.size(); ++range) {
         fs::remove(range_input(work_folder, range), ignored);
         fs::remove(range_output(work_folder, range), ignored);
     }
+    fs::remove(frame_output(work_folder), ignored);
     return result;
 }
 
@@ -322,11 +355,39 @@ ConversionPolicy platform_conversion_policy() {
     return policy;
 }
 
-ConversionRun run_ghostscript_conversion(const GhostscriptJob& job, const fs::path& input, const fs::path& output,
-                                         const fs::path& work_folder, const ConversionPolicy& policy) {
-    if (policy.workers > 1) {
+RangePlan plan_range_conversion(QPDF& prepared, const fs::path& work_folder, const ConversionPolicy& policy) {
+    RangePlan plan;
+    if (policy.workers <= 1) return plan;
+    try {
+        std::vector<QPDFPageObjectHelper> pages;
+        for (auto& page : prepared.getAllPages()) pages.emplace_back(page);
+        if (pages.size() <= policy.parallel_above_pages) return plan;
+        const std::vector<std::uint64_t> weights = page_weights(pages);
+        const std::uint64_t total = std::accumulate(weights.begin(), weights.end(), std::uint64_t{0});
+        const std::size_t range_count = planned_range_count(total, policy);
+        if (range_count < 2) return plan;
+        std::vector<PageRange> ranges = plan_page_ranges(weights, range_count);
+        if (ranges.size() < 2) return plan;
+        pages.clear();
+        const fs::path frame = work_folder / "rahmen.pdf";
+        const std::size_t frame_pages = document_frame_pages(prepared);
+        if (!write_document_frame(prepared, frame_pages, frame)) return plan;
+        plan.ranges = std::move(ranges);
+        plan.frame = frame;
+        plan.frame_pages = frame_pages;
+    } catch (const std::exception&) {
+        // One run reports what Ghostscript makes of such a file.
+        plan.ranges.clear();
+    }
+    return plan;
+}
+
+ConversionRun run_ghostscript_conversion(const GhostscriptJob& job, const fs::path& input, const RangePlan& plan,
+                                         const fs::path& output, const fs::path& work_folder,
+                                         const ConversionPolicy& policy) {
+    if (policy.workers > 1 && plan.ranges.size() >= 2) {
         try {
-            if (auto run = run_in_ranges(job, input, output, work_folder, policy)) return std::move(*run);
+            return run_in_ranges(job, input, plan, output, work_folder, policy);
         } catch (const std::exception& error) {
             return failure_sentence(std::string("PDF/A-1b-Konvertierung konnte die PDF nicht in Seitenbereiche teilen: ") +
                                     error.what());

@@ -14,7 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "pdf/pdfa/page_range.hpp"
 #include "platform/process.hpp"
+
+class QPDF;
 
 namespace kavelo::pdf {
 
@@ -73,11 +76,32 @@ struct ConversionRun {
     std::size_t ranges = 1;
 };
 
-// Converts input into output. The ranges and their results lie in
-// work_folder and are removed from it before the answer. The first range
-// that fails, cannot start or runs out of time ends the others.
+// How a prepared file is converted: in one run (no ranges), or in the page
+// ranges of its document (at least two) and its document's frame
+// (pdf/pdfa/document_frame.hpp), written once into the work folder.
+struct RangePlan {
+    std::vector<PageRange> ranges;
+    std::filesystem::path frame;
+    std::size_t frame_pages = 0;
+};
+
+// Plans the conversion of the prepared document (opened once, as the
+// preparation left it): in ranges when it has more pages than
+// policy.parallel_above_pages and work enough for two processes or more;
+// then writes its frame into work_folder, which changes the document's
+// pages (it must not be used afterwards). One run when it is better
+// converted so, or when its pages or its frame cannot be read or written
+// (the one run then reports what Ghostscript makes of it).
+RangePlan plan_range_conversion(QPDF& prepared, const std::filesystem::path& work_folder,
+                                const ConversionPolicy& policy);
+
+// Converts input (the prepared file) into output as the plan says. The
+// ranges and their results lie in work_folder and are removed from it
+// before the answer (the frame stays for another call with the same plan).
+// The first range that fails, cannot start or runs out of time ends the
+// others; the frame's run counts like a range.
 ConversionRun run_ghostscript_conversion(const GhostscriptJob& job, const std::filesystem::path& input,
-                                         const std::filesystem::path& output,
+                                         const RangePlan& plan, const std::filesystem::path& output,
                                          const std::filesystem::path& work_folder, const ConversionPolicy& policy);
 
 }  // namespace kavelo::pdf

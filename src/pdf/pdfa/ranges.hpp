@@ -13,18 +13,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "lib/result.hpp"
+#include "pdf/pdfa/page_range.hpp"
 
 namespace kavelo::pdf {
-
-// Pages first to first + count - 1 (counted from 0) and their summed work.
-struct PageRange {
-    std::size_t first = 0;
-    std::size_t count = 0;
-    std::uint64_t weight = 0;
-    bool operator==(const PageRange& other) const {
-        return first == other.first && count == other.count && weight == other.weight;
-    }
-};
 
 // The work a page is likely to give Ghostscript, in bytes: a fixed share for
 // every page, the stored length of its content streams and of the images
