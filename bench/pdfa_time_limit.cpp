@@ -7,6 +7,8 @@
 // img2pdf).
 //
 //   bench_pdfa_time_limit FILE.pdf...
+//   bench_pdfa_time_limit --work FILE.pdf...   (the work and the limit only,
+//                                                 without converting)
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -36,17 +38,29 @@ double peak_memory_mib() {
     return -1;
 }
 
+void print_work(const kavelo::GhostscriptWorkload& work) {
+    std::printf("    work: %llu content bytes, %llu image samples (+%llu passed through), %llu picture pixels, "
+                "%llu picture content bytes, %llu picture image samples, %llu fonts\n",
+                static_cast<unsigned long long>(work.content_bytes), static_cast<unsigned long long>(work.image_samples),
+                static_cast<unsigned long long>(work.passed_through_image_samples),
+                static_cast<unsigned long long>(work.picture_pixels),
+                static_cast<unsigned long long>(work.picture_content_bytes),
+                static_cast<unsigned long long>(work.picture_image_samples),
+                static_cast<unsigned long long>(work.fonts));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: bench_pdfa_time_limit DATEI.pdf...\n");
+    const bool convert = argc < 2 || std::string(argv[1]) != "--work";
+    if (argc < (convert ? 2 : 3)) {
+        std::fprintf(stderr, "Aufruf: bench_pdfa_time_limit [--work] DATEI.pdf...\n");
         return 2;
     }
     std::printf("%-28s %6s %12s %10s %10s %10s %9s %10s\n", "file", "pages", "bytes", "took (s)", "estimate",
                 "limit (s)", "headroom", "peak (MiB)");
     int status = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = convert ? 1 : 2; i < argc; ++i) {
         const fs::path source = argv[i];
         const fs::path copy = fs::temp_directory_path() / ("bench-pdfa-limit-" + source.filename().string());
         fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
@@ -68,6 +82,13 @@ int main(int argc, char** argv) {
         const long long pages = static_cast<long long>(work.pages);
         const auto limit = kavelo::pdfa_time_limit(work);
         const double estimate = kavelo::estimated_ghostscript_seconds(work);
+        if (!convert) {
+            std::printf("%-28s %6lld %12llu %10s %10.1f %10lld\n", source.filename().c_str(), pages,
+                        static_cast<unsigned long long>(bytes), "-", estimate, static_cast<long long>(limit.count()));
+            print_work(work);
+            fs::remove(copy);
+            continue;
+        }
         reset_peak_memory();
         const auto started = std::chrono::steady_clock::now();
         const auto converted = kavelo::convert_to_pdfa(copy);
@@ -83,14 +104,7 @@ int main(int argc, char** argv) {
         std::printf("%-28s %6lld %12llu %10.1f %10.1f %10lld %8.1fx %10.0f\n", source.filename().c_str(), pages,
                     static_cast<unsigned long long>(bytes), took.count(), estimate,
                     static_cast<long long>(limit.count()), static_cast<double>(limit.count()) / took.count(), peak);
-        std::printf("    work: %llu content bytes, %llu image samples (+%llu passed through), %llu picture pixels, "
-                    "%llu picture content bytes, %llu fonts\n",
-                    static_cast<unsigned long long>(work.content_bytes),
-                    static_cast<unsigned long long>(work.image_samples),
-                    static_cast<unsigned long long>(work.passed_through_image_samples),
-                    static_cast<unsigned long long>(work.picture_pixels),
-                    static_cast<unsigned long long>(work.picture_content_bytes),
-                    static_cast<unsigned long long>(work.fonts));
+        print_work(work);
     }
     return status;
 }

@@ -94,6 +94,22 @@ for page in $(seq 1 60); do
 done
 expect_eq "pages that look different" "" "$look_differs"
 
+# The merge has no document information of its own: both carry the one
+# that the conversion writes, with Ghostscript's producer.
+doc_info() { pdfinfo "$1" | grep -E '^(Title|Creator|Producer|Metadata Stream):'; }
+expect_eq "document information of the one run" "Title:           PDF/A-1b
+Creator:         Kavelo via Ghostscript
+Producer:        GPL Ghostscript
+Metadata Stream: yes" "$(doc_info "$single" | sed 's/^\(Producer: *GPL Ghostscript\) .*/\1/')"
+expect_eq "document information of the ranges" "$(doc_info "$single")" "$(doc_info "$ranges")"
+# Each range embeds its fonts and images again; stored once, the file is at
+# most 1.2 times the one run's.
+single_size=$(stat -c %s "$single")
+ranges_size=$(stat -c %s "$ranges")
+echo "one run: $single_size bytes, ranges: $ranges_size bytes"
+expect_eq "ranges at most 1.2 times the one run" "yes" \
+    "$( [ $((ranges_size * 10)) -le $((single_size * 12)) ] && echo yes || echo "no: $ranges_size against $single_size")"
+
 # PDF/A-1: no object streams, no cross-reference stream, an end-of-line
 # before every endstream; one catalog with the output intent.
 expect_eq "written for PDF/A-1" "ok" "$(python3 - "$ranges" <<'PY'

@@ -392,7 +392,10 @@ TEST_F(PdfaConversion, UnwritableTargetFolder) {
 #ifdef KAVELO_TEST_HOOKS
 // A Ghostscript that never ends is ended at the time limit (shortened here
 // to a fraction of a second): the target keeps its content and neither the
-// work folder nor the temporary output stays.
+// work folder nor the temporary output stays. The message names the limit
+// the program sets for the one text page: a minute, and four times its
+// estimated work (5 ms for the page, 20 ms for its font, 1 us for each of
+// its few hundred content bytes: well under a quarter second), a second.
 TEST_F(PdfaConversion, AHungGhostscriptIsEndedAtTheTimeLimit) {
     const fs::path target = text_page("a.pdf");
     const std::string before = read_text(target);
@@ -403,7 +406,7 @@ TEST_F(PdfaConversion, AHungGhostscriptIsEndedAtTheTimeLimit) {
     auto converted = convert_to_pdfa(target);
     ASSERT_FALSE(converted);
     EXPECT_EQ(converted.error().message,
-              "PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach 62 Sekunden noch nicht fertig war.");
+              "PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach 61 Sekunden noch nicht fertig war.");
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10));
     EXPECT_EQ(read_text(target), before);
     expect_nothing_left(target);

@@ -169,12 +169,14 @@ std::optional<std::string> cff_identity(std::string_view program) {
         if (top.count(1230) != 0) return std::nullopt;  // CID-keyed
         if (top.count(1206) != 0 && number(top, 1206) != 2) return std::nullopt;  // not Type 2 charstrings
 
+        // A standard string as "#" and its number, a stored one as "=" and
+        // its text.
         auto string_of = [&](long long sid) -> std::string {
             if (sid < 0) throw Unreadable{};
-            if (sid < static_cast<long long>(standard_strings)) return "#" + std::to_string(sid);
+            if (sid < static_cast<long long>(standard_strings)) return std::string(1, '#').append(std::to_string(sid));
             const auto custom = static_cast<std::size_t>(sid - standard_strings);
             if (custom >= strings.entries.size()) throw Unreadable{};
-            return "=" + std::string(strings.entries[custom]);
+            return std::string(1, '=').append(strings.entries[custom]);
         };
 
         std::string identity = "cff1";
@@ -199,7 +201,8 @@ std::optional<std::string> cff_identity(std::string_view program) {
         if (charset <= 2) {
             // A predefined charset: its names are the standard strings in
             // a fixed order, the same for every program that names it.
-            for (std::size_t gid = 1; gid < glyphs; ++gid) glyph_names[gid] = "p" + std::to_string(charset) + ":" + std::to_string(gid);
+            const std::string prefix = std::string(1, 'p').append(std::to_string(charset)).append(1, ':');
+            for (std::size_t gid = 1; gid < glyphs; ++gid) glyph_names[gid] = std::string(prefix).append(std::to_string(gid));
         } else {
             std::size_t at = position(charset, cff);
             const std::uint32_t format = cff.byte(at++);

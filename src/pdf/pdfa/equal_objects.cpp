@@ -192,7 +192,8 @@ std::optional<std::string> font_program_digest(QPDFObjectHandle stream) {
     if (!stream.getDict().getKey("/Subtype").isNameAndEquals("/Type1C")) return std::nullopt;
     try {
         Pl_Buffer buffer("font program");
-        if (!stream.pipeStreamData(&buffer, 0, qpdf_dl_generalized, true)) return std::nullopt;
+        bool filtered = false;
+        if (!stream.pipeStreamData(&buffer, &filtered, 0, qpdf_dl_generalized, true) || !filtered) return std::nullopt;
         std::unique_ptr<Buffer> program(buffer.getBuffer());
         if (program->getSize() > largest_compared_font) return std::nullopt;
         const auto identity =
@@ -210,7 +211,8 @@ std::optional<std::string> stored_bytes_digest(QPDFObjectHandle stream) {
     if (auto font = font_program_digest(stream)) return font;
     try {
         Sha256 sha;
-        if (!stream.pipeStreamData(&sha, 0, qpdf_dl_none, true)) return std::nullopt;
+        bool filtered = false;
+        if (!stream.pipeStreamData(&sha, &filtered, 0, qpdf_dl_none, true)) return std::nullopt;
         return sha.digest();
     } catch (const std::exception&) {
         return std::nullopt;

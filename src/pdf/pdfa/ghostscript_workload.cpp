@@ -151,6 +151,8 @@ public:
         if (here.transparent) {
             work_.picture_pixels = saturating_add(work_.picture_pixels, here.picture_pixels);
             work_.picture_content_bytes = saturating_add(work_.picture_content_bytes, here.content_bytes);
+            work_.picture_image_samples = saturating_add(
+                work_.picture_image_samples, saturating_add(here.image_samples, here.passed_through));
         }
     }
 
@@ -186,7 +188,8 @@ private:
         }
         ByteCount count;
         try {
-            stream.pipeStreamData(&count, 0, qpdf_dl_generalized, true);
+            bool filtered = false;
+            stream.pipeStreamData(&count, &filtered, 0, qpdf_dl_generalized, true);
         } catch (const CountedEnough&) {
         } catch (const std::exception&) {
             // Damaged data: what was decoded counts.

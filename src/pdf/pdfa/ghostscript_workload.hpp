@@ -17,7 +17,7 @@ namespace kavelo::pdf {
 // whether any of it draws with transparency (a graphics state with an alpha
 // below 1, a soft mask or a blend mode other than Normal, an image with a
 // soft mask): such a page becomes a picture at 300 dpi, in which every
-// object drawn is composited. Fonts count once for the document. What
+// object and image drawn is composited. Fonts count once for the document. What
 // cannot be read counts with what could be read of it. The walks keep
 // their own lists (no recursion) and count every object once per page.
 GhostscriptWorkload measure_ghostscript_workload(QPDF& document);

@@ -22,10 +22,11 @@ struct GhostscriptWorkload {
     std::uint64_t image_samples = 0;
     std::uint64_t passed_through_image_samples = 0;
     // Pages that draw with transparency become pictures at 300 dpi: their
-    // pixels, and their content again, since every object on them is
-    // composited into the picture, the larger the more it covers.
+    // pixels, and their content and image samples again, since every object
+    // on them is composited into the picture, the larger the more it covers.
     std::uint64_t picture_pixels = 0;
     std::uint64_t picture_content_bytes = 0;
+    std::uint64_t picture_image_samples = 0;
     // Fonts, each counted once: Ghostscript reads and embeds each.
     std::uint64_t fonts = 0;
 
@@ -33,15 +34,16 @@ struct GhostscriptWorkload {
         return pages == other.pages && content_bytes == other.content_bytes && image_samples == other.image_samples &&
                passed_through_image_samples == other.passed_through_image_samples &&
                picture_pixels == other.picture_pixels && picture_content_bytes == other.picture_content_bytes &&
-               fonts == other.fonts;
+               picture_image_samples == other.picture_image_samples && fonts == other.fonts;
     }
 };
 
-// The seconds that the work takes Ghostscript on one core, at the slowest
-// rates measured for each kind of work (see bench/README.md).
+// The seconds of one core that the work takes Ghostscript, at rates above
+// the slowest measured for each kind of work (see bench/README.md).
 double estimated_ghostscript_seconds(const GhostscriptWorkload& work);
 
-// The time limit: one minute, plus four times the estimated seconds.
+// The time limit: one minute, plus four times the estimated seconds
+// (rounded up to whole seconds), at most a week.
 std::chrono::seconds pdfa_time_limit(const GhostscriptWorkload& work);
 
 // The limit in words: "62 Sekunden" up to two minutes, else whole minutes
