@@ -3,6 +3,7 @@
 // the parts hold alike, stored once.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -411,27 +412,21 @@ TEST(CffIdentity, SameGlyphsInAnotherOrderAreTheSameProgram) {
     const Glyph a{34, "\x8c\x0e"};
     const Glyph stored{391, "\x8d\x0e"};
     const std::vector<std::string> names = {"uni0496"};
-    const auto first = pdf::cff_identity(cff_program({a, stored}, names, {}));
-    const auto reordered = pdf::cff_identity(cff_program({stored, a}, names, {}));
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(reordered);
-    EXPECT_EQ(*first, *reordered);
-
-    const auto other_charstring = pdf::cff_identity(cff_program({a, Glyph{391, "\x8e\x0e"}}, names, {}));
-    ASSERT_TRUE(other_charstring);
-    EXPECT_NE(*first, *other_charstring);
-    const auto other_name = pdf::cff_identity(cff_program({a, stored}, {"uni0497"}, {}));
-    ASSERT_TRUE(other_name);
-    EXPECT_NE(*first, *other_name);
+    auto text = [](const std::string& program) {
+        const auto identity = pdf::cff_identity(program);
+        EXPECT_TRUE(identity);
+        return identity ? identity->text : std::string();
+    };
+    const std::string first = text(cff_program({a, stored}, names, {}));
+    EXPECT_EQ(first, text(cff_program({stored, a}, names, {})));
+    EXPECT_NE(first, text(cff_program({a, Glyph{391, "\x8e\x0e"}}, names, {})));
+    EXPECT_NE(first, text(cff_program({a, stored}, {"uni0497"}, {})));
 
     // Code 65 draws "A", 66 the stored glyph: in either order of the glyphs.
-    const auto encoded = pdf::cff_identity(cff_program({a, stored}, names, {{65, 1}, {66, 2}}));
-    const auto encoded_reordered = pdf::cff_identity(cff_program({stored, a}, names, {{66, 1}, {65, 2}}));
-    const auto encoded_otherwise = pdf::cff_identity(cff_program({stored, a}, names, {{65, 1}, {66, 2}}));
-    ASSERT_TRUE(encoded && encoded_reordered && encoded_otherwise);
-    EXPECT_EQ(*encoded, *encoded_reordered);
-    EXPECT_NE(*encoded, *encoded_otherwise);
-    EXPECT_NE(*encoded, *first);
+    const std::string encoded = text(cff_program({a, stored}, names, {{65, 1}, {66, 2}}));
+    EXPECT_EQ(encoded, text(cff_program({stored, a}, names, {{66, 1}, {65, 2}})));
+    EXPECT_NE(encoded, text(cff_program({stored, a}, names, {{65, 1}, {66, 2}})));
+    EXPECT_NE(encoded, first);
 
     // A CID-keyed program (ROS in its top dictionary), a cut program and
     // something else entirely.
@@ -441,4 +436,77 @@ TEST(CffIdentity, SameGlyphsInAnotherOrderAreTheSameProgram) {
     EXPECT_FALSE(pdf::cff_identity(whole.substr(0, whole.size() - 10)));
     EXPECT_FALSE(pdf::cff_identity("%!PS-AdobeFont-1.0"));
     EXPECT_FALSE(pdf::cff_identity(""));
+}
+
+namespace {
+
+// A FontBBox operand list: integers of five bytes and, for the left edge,
+// a real number ("-12.5" as the nibbles e 1 2 a 5 f).
+std::string font_box(bool real_left, std::int32_t left, std::int32_t bottom, std::int32_t right, std::int32_t top) {
+    const std::string first = real_left ? std::string("\x1e\xe1\x2a\x5f", 4) : dict_int(left);
+    return first + dict_int(bottom) + dict_int(right) + dict_int(top) + std::string(1, '\x05');
+}
+
+}  // namespace
+
+// The bounding box, which Ghostscript draws around the glyphs a run used,
+// is read apart and does not make programs differ.
+TEST(CffIdentity, TheBoundingBoxIsReadApart) {
+    const Glyph a{34, "\x8c\x0e"};
+    const auto small = pdf::cff_identity(cff_program({a}, {}, {}, font_box(false, 0, 0, 500, 700)));
+    const auto large = pdf::cff_identity(cff_program({a}, {}, {}, font_box(true, 0, -100, 600, 700)));
+    const auto none = pdf::cff_identity(cff_program({a}, {}, {}));
+    ASSERT_TRUE(small && large && none);
+    EXPECT_EQ(small->text, large->text);
+    EXPECT_EQ(small->text, none->text);
+    EXPECT_EQ(small->bounding_box, (std::array<double, 4>{0, 0, 500, 700}));
+    EXPECT_EQ(large->bounding_box, (std::array<double, 4>{-12.5, -100, 600, 700}));
+    EXPECT_EQ(none->bounding_box, (std::array<double, 4>{0, 0, 0, 0}));
+}
+
+// Font programs of the same glyphs whose bounding boxes differ: the one
+// kept is the first whose box holds the other's; when neither box holds
+// the other, both stay.
+TEST(EqualObjects, FontProgramsWithTheSameGlyphsKeepTheLargestBox) {
+    TestFolder folder;
+    const Glyph a{34, "\x8c\x0e"};
+    const Glyph stored{391, "\x8d\x0e"};
+    const std::vector<std::string> names = {"uni0496"};
+    auto program = [&](const std::vector<Glyph>& glyphs, const std::string& box) {
+        return stream("/Subtype /Type1C", cff_program(glyphs, names, {}, box));
+    };
+    auto font_page = [](int font) {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Resources << /Font << /F1 " + std::to_string(font) +
+               " 0 R >> >> >>";
+    };
+    auto font = [](int descriptor) {
+        return "<< /Type /Font /Subtype /Type1 /BaseFont /Schrift /FontDescriptor " + std::to_string(descriptor) +
+               " 0 R >>";
+    };
+    auto descriptor = [](int file) {
+        return "<< /Type /FontDescriptor /FontName /Schrift /FontFile3 " + std::to_string(file) + " 0 R >>";
+    };
+    auto document = opened(folder.write(
+        "schriften.pdf",
+        hand_made_pdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 >>",
+            font_page(7), font_page(8), font_page(9), font_page(10),
+            font(11), font(12), font(13), font(14),
+            descriptor(15), descriptor(16), descriptor(17), descriptor(18),
+            // 15 lies within 16: 16 stays for both.
+            program({a, stored}, font_box(false, 0, 0, 500, 700)),
+            program({stored, a}, font_box(false, 0, -100, 600, 700)),
+            // Neither of 17 and 18 holds the other: both stay.
+            program({a, stored}, font_box(false, -50, 0, 500, 800)),
+            program({stored, a}, font_box(false, 0, -50, 500, 900)),
+        })));
+    pdf::store_equal_objects_once(*document);
+    auto program_of = [&](int font_object) {
+        return document->getObject(font_object, 0).getKey("/FontDescriptor").getKey("/FontFile3").getObjGen();
+    };
+    EXPECT_EQ(program_of(7), QPDFObjGen(16, 0));
+    EXPECT_EQ(program_of(8), QPDFObjGen(16, 0));
+    EXPECT_EQ(program_of(9), QPDFObjGen(17, 0));
+    EXPECT_EQ(program_of(10), QPDFObjGen(18, 0));
 }

@@ -70,11 +70,10 @@ Index read_index(const Reader& cff, std::size_t at) {
 }
 
 // A DICT: for each operator (12 x as 1200 + x) its operands, as stored and
-// as numbers (integers only; a real number counts as 0 where a number is
-// needed).
+// as numbers.
 struct DictEntry {
     std::string_view stored;
-    std::vector<long long> numbers;
+    std::vector<double> numbers;
 };
 using Dict = std::map<unsigned, DictEntry>;
 
@@ -83,7 +82,7 @@ Dict read_dict(std::string_view data) {
     const Reader reader(data);
     std::size_t at = 0;
     std::size_t operands_start = 0;
-    std::vector<long long> numbers;
+    std::vector<double> numbers;
     while (at < data.size()) {
         const std::uint32_t b0 = reader.byte(at);
         if (b0 <= 21) {
@@ -98,27 +97,50 @@ Dict read_dict(std::string_view data) {
             at = next;
             operands_start = at;
         } else if (b0 == 28) {
-            numbers.push_back(static_cast<std::int16_t>(reader.card16(at + 1)));
+            numbers.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(reader.card16(at + 1))));
             at += 3;
         } else if (b0 == 29) {
             numbers.push_back(static_cast<std::int32_t>(reader.offset(at + 1, 4)));
             at += 5;
         } else if (b0 == 30) {
-            // A real number: nibbles up to the one that ends it.
+            // A real number in nibbles: digits, ".", "E", "E-", "-", and 15
+            // at its end.
             ++at;
-            while (true) {
+            std::string text;
+            bool ended = false;
+            while (!ended) {
                 const std::uint32_t nibbles = reader.byte(at++);
-                if ((nibbles & 0x0f) == 0x0f || (nibbles >> 4) == 0x0f) break;
+                for (const std::uint32_t nibble : {nibbles >> 4, nibbles & 0x0f}) {
+                    if (ended) break;
+                    if (nibble <= 9) {
+                        text += static_cast<char>('0' + nibble);
+                    } else if (nibble == 0x0a) {
+                        text += '.';
+                    } else if (nibble == 0x0b) {
+                        text += 'E';
+                    } else if (nibble == 0x0c) {
+                        text += "E-";
+                    } else if (nibble == 0x0e) {
+                        text += '-';
+                    } else if (nibble == 0x0f) {
+                        ended = true;
+                    } else {
+                        throw Unreadable{};
+                    }
+                }
             }
-            numbers.push_back(0);
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size()) throw Unreadable{};
+            numbers.push_back(value);
         } else if (b0 >= 32 && b0 <= 246) {
-            numbers.push_back(static_cast<long long>(b0) - 139);
+            numbers.push_back(static_cast<double>(b0) - 139);
             at += 1;
         } else if (b0 >= 247 && b0 <= 250) {
-            numbers.push_back((static_cast<long long>(b0) - 247) * 256 + reader.byte(at + 1) + 108);
+            numbers.push_back((static_cast<double>(b0) - 247) * 256 + reader.byte(at + 1) + 108);
             at += 2;
         } else if (b0 >= 251 && b0 <= 254) {
-            numbers.push_back(-(static_cast<long long>(b0) - 251) * 256 - reader.byte(at + 1) - 108);
+            numbers.push_back(-(static_cast<double>(b0) - 251) * 256 - reader.byte(at + 1) - 108);
             at += 2;
         } else {
             throw Unreadable{};
@@ -128,10 +150,22 @@ Dict read_dict(std::string_view data) {
     return dict;
 }
 
-long long number(const Dict& dict, unsigned op, std::size_t position = 0) {
+double number(const Dict& dict, unsigned op, std::size_t position = 0) {
     auto found = dict.find(op);
     if (found == dict.end() || found->second.numbers.size() <= position) throw Unreadable{};
     return found->second.numbers[position];
+}
+
+// A whole number of the program (a string number, an offset, a size).
+long long whole(double value) {
+    if (!(value >= -2147483648.0 && value <= 2147483647.0) || value != static_cast<double>(static_cast<long long>(value))) {
+        throw Unreadable{};
+    }
+    return static_cast<long long>(value);
+}
+
+long long whole_number(const Dict& dict, unsigned op, std::size_t position = 0) {
+    return whole(number(dict, op, position));
 }
 
 std::size_t position(long long value, const Reader& cff) {
@@ -156,7 +190,7 @@ bool is_position(unsigned op) { return op == 15 || op == 16 || op == 17 || op ==
 
 }  // namespace
 
-std::optional<std::string> cff_identity(std::string_view program) {
+std::optional<CffIdentity> cff_identity(std::string_view program) {
     try {
         const Reader cff(program);
         if (cff.byte(0) != 1) return std::nullopt;
@@ -167,7 +201,7 @@ std::optional<std::string> cff_identity(std::string_view program) {
         if (names.entries.size() != 1 || tops.entries.size() != 1) return std::nullopt;
         const Dict top = read_dict(tops.entries[0]);
         if (top.count(1230) != 0) return std::nullopt;  // CID-keyed
-        if (top.count(1206) != 0 && number(top, 1206) != 2) return std::nullopt;  // not Type 2 charstrings
+        if (top.count(1206) != 0 && whole_number(top, 1206) != 2) return std::nullopt;  // not Type 2 charstrings
 
         // A standard string as "#" and its number, a stored one as "=" and
         // its text.
@@ -181,23 +215,28 @@ std::optional<std::string> cff_identity(std::string_view program) {
 
         std::string identity = "cff1";
         add(identity, names.entries[0]);
+        CffIdentity result;
+        if (auto box = top.find(5); box != top.end()) {
+            if (box->second.numbers.size() != 4) return std::nullopt;
+            for (std::size_t i = 0; i < 4; ++i) result.bounding_box[i] = box->second.numbers[i];
+        }
         for (const auto& [op, entry] : top) {
-            if (is_position(op)) continue;
+            if (is_position(op) || op == 5) continue;
             identity += "|" + std::to_string(op);
             if (names_a_string(op)) {
-                add(identity, string_of(number(top, op)));
+                add(identity, string_of(whole_number(top, op)));
             } else {
                 add(identity, entry.stored);
             }
         }
 
         // The glyphs: their names from the charset, their charstrings.
-        const Index charstrings = read_index(cff, position(number(top, 17), cff));
+        const Index charstrings = read_index(cff, position(whole_number(top, 17), cff));
         const std::size_t glyphs = charstrings.entries.size();
         if (glyphs == 0) return std::nullopt;
         std::vector<std::string> glyph_names(glyphs);
         glyph_names[0] = "#0";  // .notdef
-        const long long charset = top.count(15) != 0 ? number(top, 15) : 0;
+        const long long charset = top.count(15) != 0 ? whole_number(top, 15) : 0;
         if (charset <= 2) {
             // A predefined charset: its names are the standard strings in
             // a fixed order, the same for every program that names it.
@@ -233,7 +272,7 @@ std::optional<std::string> cff_identity(std::string_view program) {
         }
 
         // The built-in encoding, code to glyph name.
-        const long long encoding = top.count(16) != 0 ? number(top, 16) : 0;
+        const long long encoding = top.count(16) != 0 ? whole_number(top, 16) : 0;
         identity += "|encoding";
         if (encoding <= 1) {
             identity += std::to_string(encoding);
@@ -275,8 +314,8 @@ std::optional<std::string> cff_identity(std::string_view program) {
         // The private dictionary and the subroutines, in their order (the
         // charstrings call them by number).
         if (top.count(18) == 0) return std::nullopt;
-        const long long private_size = number(top, 18, 0);
-        const std::size_t private_at = position(number(top, 18, 1), cff);
+        const long long private_size = whole_number(top, 18, 0);
+        const std::size_t private_at = position(whole_number(top, 18, 1), cff);
         if (private_size < 0) return std::nullopt;
         const Dict private_dict = read_dict(cff.slice(private_at, static_cast<std::size_t>(private_size)));
         identity += "|private";
@@ -287,7 +326,7 @@ std::optional<std::string> cff_identity(std::string_view program) {
         }
         identity += "|subrs";
         if (private_dict.count(19) != 0) {
-            const long long relative = number(private_dict, 19);
+            const long long relative = whole_number(private_dict, 19);
             if (relative < 0) return std::nullopt;
             for (std::string_view subr : read_index(cff, position(static_cast<long long>(private_at) + relative, cff)).entries) {
                 add(identity, subr);
@@ -295,7 +334,8 @@ std::optional<std::string> cff_identity(std::string_view program) {
         }
         identity += "|global";
         for (std::string_view subr : global_subrs.entries) add(identity, subr);
-        return identity;
+        result.text = std::move(identity);
+        return result;
     } catch (const Unreadable&) {
         return std::nullopt;
     }

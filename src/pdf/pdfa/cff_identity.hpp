@@ -5,19 +5,27 @@
 // font reaches its glyphs by name.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kavelo::pdf {
 
-// A text that is equal for two name-keyed CFF programs exactly when they
-// hold the same font names, the same top and private dictionaries (apart
-// from the positions of their parts), the same subroutines in the same
-// order, the same built-in encoding (code to glyph name) and the same glyph
-// names with the same charstrings. None for a CID-keyed program (its glyphs
-// are reached by number), a program with more than one font, and anything
-// that cannot be read as CFF.
-std::optional<std::string> cff_identity(std::string_view program);
+// What a name-keyed CFF program draws: a text that is equal for two
+// programs exactly when they hold the same font names, the same top and
+// private dictionaries (apart from the positions of their parts and the
+// font's bounding box), the same subroutines in the same order, the same
+// built-in encoding (code to glyph name) and the same glyph names with the
+// same charstrings; and the font's bounding box, which Ghostscript writes
+// around the glyphs that a run used (none: [0 0 0 0]).
+struct CffIdentity {
+    std::string text;
+    std::array<double, 4> bounding_box{};
+};
+
+// None for a CID-keyed program (its glyphs are reached by number), a program
+// with more than one font, and anything that cannot be read as CFF.
+std::optional<CffIdentity> cff_identity(std::string_view program);
 
 }  // namespace kavelo::pdf

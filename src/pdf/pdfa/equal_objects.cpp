@@ -1,6 +1,7 @@
 #include "pdf/pdfa/equal_objects.hpp"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <initializer_list>
 #include <memory>
@@ -106,7 +107,10 @@ std::uint64_t key_of(QPDFObjGen objgen) {
 // later rounds (an object found equal to a first one that was itself found
 // equal to an earlier one in a later round); objgen itself when none.
 QPDFObjGen canonical_of(const Canonical& canonical, QPDFObjGen objgen) {
-    for (auto found = canonical.find(key_of(objgen)); found != canonical.end(); found = canonical.find(key_of(objgen))) {
+    // Chains are as long as the rounds at most; the bound only guards.
+    for (int step = 0; step < 1024; ++step) {
+        auto found = canonical.find(key_of(objgen));
+        if (found == canonical.end()) break;
         objgen = found->second;
     }
     return objgen;
@@ -186,37 +190,83 @@ std::string sha256_of(std::string_view bytes) {
 // draws; larger ones are compared by their bytes.
 constexpr std::size_t largest_compared_font = 64u << 20;
 
-// What a Type1C font program draws, without the order of its glyphs
-// (pdf/pdfa/cff_identity.hpp), as a digest; none when it cannot be told.
-std::optional<std::string> font_program_digest(QPDFObjectHandle stream) {
+// What a stream holds, as far as it is compared: a digest of its stored
+// bytes, or for a Type1C font program a digest of what it draws (without
+// the order of its glyphs and its bounding box; pdf/pdfa/cff_identity.hpp)
+// and that bounding box.
+struct StreamContent {
+    std::string digest;
+    std::optional<std::array<double, 4>> bounding_box;
+};
+
+std::optional<StreamContent> font_program_content(QPDFObjectHandle stream) {
     if (!stream.getDict().getKey("/Subtype").isNameAndEquals("/Type1C")) return std::nullopt;
     try {
         Pl_Buffer buffer("font program");
         bool filtered = false;
-        if (!stream.pipeStreamData(&buffer, &filtered, 0, qpdf_dl_generalized, true) || !filtered) return std::nullopt;
+        if (!stream.pipeStreamData(&buffer, &filtered, 0, qpdf_dl_generalized, true)) return std::nullopt;
+        // Data that could not be decoded are no program to read.
+        if (!filtered && !stream.getDict().getKey("/Filter").isNull()) return std::nullopt;
         std::unique_ptr<Buffer> program(buffer.getBuffer());
         if (program->getSize() > largest_compared_font) return std::nullopt;
         const auto identity =
             cff_identity(std::string_view(reinterpret_cast<const char*>(program->getBuffer()), program->getSize()));
         if (!identity) return std::nullopt;
-        return "cff " + sha256_of(*identity);
+        return StreamContent{"cff " + sha256_of(identity->text), identity->bounding_box};
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
-// The stored bytes of a stream as a digest, or for a Type1C font program
-// what it draws; none when they cannot be read.
-std::optional<std::string> stored_bytes_digest(QPDFObjectHandle stream) {
-    if (auto font = font_program_digest(stream)) return font;
+// None when the stream cannot be read.
+std::optional<StreamContent> stream_content(QPDFObjectHandle stream) {
+    if (auto font = font_program_content(stream)) return font;
     try {
         Sha256 sha;
         bool filtered = false;
         if (!stream.pipeStreamData(&sha, &filtered, 0, qpdf_dl_none, true)) return std::nullopt;
-        return sha.digest();
+        return StreamContent{sha.digest(), std::nullopt};
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+bool contains(const std::array<double, 4>& outer, const std::array<double, 4>& inner) {
+    return outer[0] <= inner[0] && outer[1] <= inner[1] && outer[2] >= inner[2] && outer[3] >= inner[3];
+}
+
+// Among streams of the same content (in object number order), what each is
+// taken for: all for the first; font programs whose bounding boxes differ
+// for the first of those whose box holds theirs and lies in no other box
+// (that of a run that used more glyphs), so that no glyph lies outside the
+// box of the program kept. None for the streams that stay.
+std::vector<std::optional<std::size_t>> taken_for(
+    const std::vector<std::pair<QPDFObjectHandle, const StreamContent*>>& same) {
+    std::vector<std::optional<std::size_t>> targets(same.size());
+    if (!same.front().second->bounding_box) {
+        for (std::size_t i = 1; i < same.size(); ++i) targets[i] = 0;
+        return targets;
+    }
+    auto box = [&](std::size_t i) { return *same[i].second->bounding_box; };
+    // Kept: the programs whose box lies in no other box (of equal boxes, the
+    // first).
+    std::vector<bool> kept(same.size(), true);
+    for (std::size_t i = 0; i < same.size(); ++i) {
+        for (std::size_t j = 0; j < same.size() && kept[i]; ++j) {
+            if (j == i || !contains(box(j), box(i))) continue;
+            if (box(j) != box(i) || j < i) kept[i] = false;
+        }
+    }
+    for (std::size_t i = 0; i < same.size(); ++i) {
+        if (kept[i]) continue;
+        for (std::size_t j = 0; j < same.size(); ++j) {
+            if (kept[j] && contains(box(j), box(i))) {
+                targets[i] = j;
+                break;
+            }
+        }
+    }
+    return targets;
 }
 
 }  // namespace
@@ -241,7 +291,7 @@ std::size_t store_equal_objects_once(QPDF& document) {
               [](const QPDFObjectHandle& a, const QPDFObjectHandle& b) { return a.getObjGen() < b.getObjGen(); });
 
     Canonical canonical;
-    std::unordered_map<std::uint64_t, std::optional<std::string>> digests;
+    std::unordered_map<std::uint64_t, std::optional<StreamContent>> contents;
     // Each round can join objects that refer to objects joined in the round
     // before (a font, its descriptor, its font program): rounds go on while
     // they find something, as deep as such chains go.
@@ -268,17 +318,22 @@ std::size_t store_equal_objects_once(QPDF& document) {
                 joined = true;
                 continue;
             }
-            // Streams with the same dictionary: the same bytes too?
+            // Streams with the same dictionary: the same bytes too (for a
+            // font program: the same glyphs)?
             std::sort(group.begin(), group.end(),
                       [](const QPDFObjectHandle& a, const QPDFObjectHandle& b) { return a.getObjGen() < b.getObjGen(); });
-            std::unordered_map<std::string, QPDFObjGen> first_with;
+            std::map<std::string, std::vector<std::pair<QPDFObjectHandle, const StreamContent*>>> by_bytes;
             for (QPDFObjectHandle& stream : group) {
-                auto [entry, added] = digests.try_emplace(key_of(stream.getObjGen()));
-                if (added) entry->second = stored_bytes_digest(stream);
-                if (!entry->second) continue;
-                auto [first, new_bytes] = first_with.try_emplace(*entry->second, stream.getObjGen());
-                if (!new_bytes) {
-                    canonical[key_of(stream.getObjGen())] = first->second;
+                auto [entry, added] = contents.try_emplace(key_of(stream.getObjGen()));
+                if (added) entry->second = stream_content(stream);
+                if (entry->second) by_bytes[entry->second->digest].emplace_back(stream, &*entry->second);
+            }
+            for (auto& [digest, same] : by_bytes) {
+                if (same.size() < 2) continue;
+                const std::vector<std::optional<std::size_t>> targets = taken_for(same);
+                for (std::size_t i = 0; i < same.size(); ++i) {
+                    if (!targets[i]) continue;
+                    canonical[key_of(same[i].first.getObjGen())] = same[*targets[i]].first.getObjGen();
                     joined = true;
                 }
             }

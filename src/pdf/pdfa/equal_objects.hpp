@@ -23,7 +23,10 @@ void redirect_references(QPDF& document, const std::map<QPDFObjGen, QPDFObjectHa
 // content and makes every reference to one of them refer to the first
 // (the lowest object number), so that the others are no longer written.
 // Equal are: streams with the same dictionary (apart from its Length) and
-// the same stored bytes (compared by SHA-256 and length); arrays; and
+// the same stored bytes (compared by SHA-256 and length); Type1C font
+// programs with the same dictionary that draw the same glyphs
+// (pdf/pdfa/cff_identity.hpp), each taken for one whose bounding box holds
+// its own (programs whose boxes lie in no other box stay); arrays; and
 // dictionaries of fonts, font descriptors, encodings, graphics states,
 // patterns, shadings, functions and CID system information, when their
 // entries are equal, references counting as equal when they name objects
