@@ -1,7 +1,8 @@
 // Reading and writing whole files with the platform's error texts.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,11 +15,31 @@ namespace kavelo::platform {
 // refused without blocking. The error is the OS error text.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 
-// A regular file opened for reading in binary mode, positioned at its start,
-// for a reader that takes a stdio stream and reads only the parts it needs;
-// anything else is refused without blocking, as by read_whole_file. The
-// caller closes it. The error is the OS error text.
-Result<std::FILE*> open_file_for_reading(const std::filesystem::path& path);
+// A regular file opened for reading at any position, for a reader that
+// reads only the parts it needs; anything else is refused without blocking,
+// as by read_whole_file. Closed when it goes.
+class ReadOnlyFile {
+public:
+    // The error is the OS error text.
+    static Result<ReadOnlyFile> open(const std::filesystem::path& path);
+
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    ~ReadOnlyFile();
+
+    // The file's size when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Reads up to length bytes at offset; fewer only at the end of the
+    // file. The error is the OS error text.
+    Result<std::size_t> read_at(std::uint64_t offset, char* buffer, std::size_t length) const;
+
+private:
+    ReadOnlyFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
+    int descriptor_ = -1;
+    std::uint64_t size_ = 0;
+};
 
 // Creates the file or replaces its whole content with the bytes, in place;
 // the error is the OS error text. For files the program owns alone (work

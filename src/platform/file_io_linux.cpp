@@ -36,16 +36,48 @@ Result<int> open_regular_file(const fs::path& path) {
 
 }  // namespace
 
-Result<std::FILE*> open_file_for_reading(const fs::path& path) {
+Result<ReadOnlyFile> ReadOnlyFile::open(const fs::path& path) {
     auto opened = open_regular_file(path);
     if (!opened) return opened.error();
-    std::FILE* file = ::fdopen(*opened, "rb");
-    if (file == nullptr) {
+    struct stat info {};
+    if (::fstat(*opened, &info) != 0) {
         const std::string error = last_os_error_text();
         ::close(*opened);
         return fail(error);
     }
-    return file;
+    return ReadOnlyFile(*opened, static_cast<std::uint64_t>(info.st_size));
+}
+
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : descriptor_(other.descriptor_), size_(other.size_) {
+    other.descriptor_ = -1;
+}
+
+ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = other.descriptor_;
+        size_ = other.size_;
+        other.descriptor_ = -1;
+    }
+    return *this;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+Result<std::size_t> ReadOnlyFile::read_at(std::uint64_t offset, char* buffer, std::size_t length) const {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(descriptor_, buffer + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(last_os_error_text());
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
 }
 
 Result<std::string> read_whole_file(const fs::path& path) {

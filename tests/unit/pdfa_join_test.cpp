@@ -119,8 +119,10 @@ TEST(DocumentFrame, KeepsTheDocumentsDataAndBlanksThePages) {
     EXPECT_EQ(information.getKey("/Author").getUTF8Value(), "Notariat");
 }
 
-// A catalog with nothing but its page tree (as the program's merge writes
-// it) needs one page of the frame; the others are left out.
+// A catalog with nothing but its page tree and document information needs
+// one page of the frame; the others are left out. Without the information
+// (as the program's merge writes it) there is nothing to keep apart from
+// the pages, and no frame is needed.
 TEST(DocumentFrame, OnePageWhenTheCatalogHoldsOnlyThePages) {
     TestFolder folder;
     auto document = opened(folder.write(
@@ -128,7 +130,7 @@ TEST(DocumentFrame, OnePageWhenTheCatalogHoldsOnlyThePages) {
                                      "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
                                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R >>",
                                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 5 0 R >>",
-                                     kavelo::testing::text_stream("Seite")},
+                                     kavelo::testing::text_stream("Seite"), "<< /Title (Vertrag) >>"},
                                     "/Root 1 0 R /Info 6 0 R")));
     EXPECT_EQ(pdf::document_frame_pages(*document), 1u);
     const fs::path frame_file = folder / "rahmen.pdf";
@@ -138,6 +140,12 @@ TEST(DocumentFrame, OnePageWhenTheCatalogHoldsOnlyThePages) {
     EXPECT_EQ(frame->getRoot().getKey("/Pages").getKey("/Count").getIntValue(), 1);
     QPDFObjectHandle page = frame->getAllPages()[0];
     EXPECT_EQ(page.getKey("/MediaBox").unparseResolved(), "[ 0 0 100 100 ]");
+
+    auto merged = opened(folder.write(
+        "zusammengefuehrt.pdf", hand_made_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                               "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"})));
+    EXPECT_EQ(pdf::document_frame_pages(*merged), 0u);
 }
 
 namespace {
@@ -247,6 +255,27 @@ TEST(PdfaPartJoiner, AFrameOfOnePage) {
     auto joined = opened(joined_file);
     EXPECT_EQ(page_contents(*joined).size(), 3u);
     EXPECT_EQ(joined->getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(), "PDF/A-1b");
+}
+
+// Without a frame of its own, the first part is the frame: the other
+// parts' pages follow its own, whichever ends first.
+TEST(PdfaPartJoiner, TheFirstPartAsTheFrame) {
+    TestFolder folder;
+    const JoinFiles files = join_files(folder);
+    pdf::PdfaPartJoiner joiner({2, 1}, pdf::PdfaPartJoiner::FrameSource::first_part);
+    const auto own = joiner.set_frame(files.frame, 3);
+    ASSERT_FALSE(own);
+    EXPECT_EQ(own.error().message, "der erste Teil ist der Rahmen");
+    ASSERT_TRUE(joiner.add(1, files.second_part));
+    ASSERT_TRUE(joiner.add(0, files.first_part));
+    const fs::path joined_file = folder / "gesamt.pdf";
+    const auto written = joiner.write(joined_file);
+    ASSERT_TRUE(written) << written.error().message;
+    auto joined = opened(joined_file);
+    const std::vector<std::string> expected = {"BT /F1 12 Tf 10 20 Td (eins) Tj ET", "BT /F1 12 Tf 10 20 Td (zwei) Tj ET",
+                                               "BT /F1 12 Tf 10 20 Td (drei) Tj ET"};
+    EXPECT_EQ(page_contents(*joined), expected);
+    EXPECT_EQ(joined->getRoot().getKey("/Pages").getKey("/Count").getIntValue(), 3);
 }
 
 // A part or frame with other pages than planned, a missing part and a

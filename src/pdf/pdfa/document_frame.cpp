@@ -32,7 +32,7 @@ std::size_t document_frame_pages(QPDF& document) {
     for (const std::string& key : document.getRoot().getKeys()) {
         if (key != "/Type" && key != "/Pages") return pages;
     }
-    return 1;
+    return document.getTrailer().getKey("/Info").isDictionary() ? 1 : 0;
 }
 
 Status write_document_frame(QPDF& document, std::size_t pages, const std::filesystem::path& output) {

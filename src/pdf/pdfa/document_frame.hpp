@@ -18,9 +18,11 @@ namespace kavelo::pdf {
 
 // How many pages the frame needs: every page when the catalog holds
 // anything besides its type and its page tree (bookmarks and named
-// destinations name pages, page labels count them); otherwise one, since
-// then the document information is all there is to keep (as in what the
-// program's own merge writes). No pages give none.
+// destinations name pages, page labels count them); one when the document
+// information is all there is to keep; none when there is nothing (as in
+// what the program's own merge writes): Ghostscript then gives the first
+// range what one run gives the whole file, and it serves as the frame. No
+// pages give none.
 std::size_t document_frame_pages(QPDF& document);
 
 // Writes the frame of the document to output with its first `pages` pages,

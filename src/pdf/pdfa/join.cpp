@@ -30,10 +30,12 @@ std::string part_name(std::size_t index) { return "Teil " + std::to_string(index
 }  // namespace
 
 struct PdfaPartJoiner::Parts {
+    FrameSource frame_source = FrameSource::own_file;
     std::vector<std::size_t> expected_pages;
     std::vector<std::unique_ptr<Part>> parts;
-    std::unique_ptr<QPDF> frame;
-    std::size_t frame_pages = 0;
+    // The frame: a file of its own, or the first part's document.
+    std::unique_ptr<QPDF> frame_file;
+    QPDF* frame = nullptr;
 
     // Copies the pages of a part into the frame, as adding a page of
     // another document does (inherited attributes first).
@@ -44,9 +46,18 @@ struct PdfaPartJoiner::Parts {
             part.copied_pages.push_back(frame->copyForeignObject(page.getObjectHandle()));
         }
     }
+
+    // Copies the pages of the parts that ended before the frame was there.
+    void copy_waiting_parts() {
+        for (auto& part : parts) {
+            if (part && part->document.get() != frame) copy_pages(*part);
+        }
+    }
 };
 
-PdfaPartJoiner::PdfaPartJoiner(std::vector<std::size_t> part_pages) : parts_(std::make_unique<Parts>()) {
+PdfaPartJoiner::PdfaPartJoiner(std::vector<std::size_t> part_pages, FrameSource frame)
+    : parts_(std::make_unique<Parts>()) {
+    parts_->frame_source = frame;
     parts_->parts.resize(part_pages.size());
     parts_->expected_pages = std::move(part_pages);
 }
@@ -54,6 +65,7 @@ PdfaPartJoiner::PdfaPartJoiner(std::vector<std::size_t> part_pages) : parts_(std
 PdfaPartJoiner::~PdfaPartJoiner() = default;
 
 Status PdfaPartJoiner::set_frame(const std::filesystem::path& path, std::size_t frame_pages) {
+    if (parts_->frame_source != FrameSource::own_file) return fail("der erste Teil ist der Rahmen");
     if (parts_->frame) return fail("Rahmen doppelt");
     try {
         auto frame = open_document_file(path);
@@ -62,12 +74,9 @@ Status PdfaPartJoiner::set_frame(const std::filesystem::path& path, std::size_t 
         if (found != frame_pages) {
             return fail("der Rahmen hat " + std::to_string(found) + " statt " + std::to_string(frame_pages) + " Seiten");
         }
-        parts_->frame = std::move(frame).value();
-        parts_->frame_pages = frame_pages;
-        // The parts that ended before the frame waited for it.
-        for (auto& part : parts_->parts) {
-            if (part) parts_->copy_pages(*part);
-        }
+        parts_->frame_file = std::move(frame).value();
+        parts_->frame = parts_->frame_file.get();
+        parts_->copy_waiting_parts();
         return {};
     } catch (const std::exception& error) {
         return fail(error.what());
@@ -86,6 +95,14 @@ Status PdfaPartJoiner::add(std::size_t index, const std::filesystem::path& path)
         if (found != parts_->expected_pages[index]) {
             return fail(part_name(index) + " hat " + std::to_string(found) + " statt " +
                         std::to_string(parts_->expected_pages[index]) + " Seiten");
+        }
+        if (index == 0 && parts_->frame_source == FrameSource::first_part) {
+            // Its own pages stay where they are; the others come to it.
+            for (auto& page : part->document->getAllPages()) part->copied_pages.push_back(page);
+            parts_->frame = part->document.get();
+            parts_->parts[index] = std::move(part);
+            parts_->copy_waiting_parts();
+            return {};
         }
         if (parts_->frame) parts_->copy_pages(*part);
         parts_->parts[index] = std::move(part);
@@ -125,7 +142,9 @@ Status PdfaPartJoiner::write(const std::filesystem::path& output) {
         // What named the frame's pages (bookmarks) names the joined pages.
         std::map<QPDFObjGen, QPDFObjectHandle> page_for;
         for (std::size_t index = 0; index < frame_pages.size(); ++index) {
-            page_for.emplace(frame_pages[index].getObjGen(), pages[index]);
+            if (!frame_pages[index].isSameObjectAs(pages[index])) {
+                page_for.emplace(frame_pages[index].getObjGen(), pages[index]);
+            }
         }
         redirect_references(joined, page_for);
         store_equal_objects_once(joined);

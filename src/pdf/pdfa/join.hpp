@@ -33,8 +33,14 @@ namespace kavelo::pdf {
 // qpdf's description or a phrase that names the part. One thread at a time.
 class PdfaPartJoiner {
 public:
+    // Where the frame comes from: a file of its own (set_frame), or the
+    // first part, for a document without data of its own (as after the
+    // program's own merge), whose first range Ghostscript gives what one run
+    // gives the whole file.
+    enum class FrameSource { own_file, first_part };
+
     // part_pages: how many pages each part holds, in page order.
-    explicit PdfaPartJoiner(std::vector<std::size_t> part_pages);
+    explicit PdfaPartJoiner(std::vector<std::size_t> part_pages, FrameSource frame = FrameSource::own_file);
     ~PdfaPartJoiner();
     PdfaPartJoiner(const PdfaPartJoiner&) = delete;
     PdfaPartJoiner& operator=(const PdfaPartJoiner&) = delete;

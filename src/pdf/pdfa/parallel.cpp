@@ -273,7 +273,9 @@ ConversionRun run_in_ranges(const GhostscriptJob& job, const fs::path& input, co
     for (const PageRange& range : ranges) part_pages.push_back(range.count);
     // The joiner reads the parts from their files until it has written the
     // joined file; it is gone before they are removed.
-    auto joiner = std::make_unique<PdfaPartJoiner>(std::move(part_pages));
+    auto joiner = std::make_unique<PdfaPartJoiner>(
+        std::move(part_pages),
+        plan.frame_pages > 0 ? PdfaPartJoiner::FrameSource::own_file : PdfaPartJoiner::FrameSource::first_part);
     {
         std::vector<std::thread> workers;
         const std::size_t worker_count = std::min<std::size_t>(policy.workers, ranges.size());
@@ -294,17 +296,19 @@ ConversionRun run_in_ranges(const GhostscriptJob& job, const fs::path& input, co
         // One more process converts the frame beside the ranges: it takes a
         // fraction of a second for most files, and the parts' pages are
         // copied into it as soon as it is there.
-        finished.worker_started();
-        try {
-            workers.emplace_back([&work] {
-                convert_frame(work);
-                work.finished.worker_stopped();
-            });
-        } catch (const std::exception& error) {
-            finished.worker_stopped();
-            failure.set(failure_sentence(std::string("PDF/A-1b-Konvertierung konnte nicht gestartet werden: ") +
-                                         error.what()));
-            queue.give_up();
+        if (plan.frame_pages > 0) {
+            finished.worker_started();
+            try {
+                workers.emplace_back([&work] {
+                    convert_frame(work);
+                    work.finished.worker_stopped();
+                });
+            } catch (const std::exception& error) {
+                finished.worker_stopped();
+                failure.set(failure_sentence(std::string("PDF/A-1b-Konvertierung konnte nicht gestartet werden: ") +
+                                             error.what()));
+                queue.give_up();
+            }
         }
         join_finished(work, *joiner);
         for (auto& worker : workers) worker.join();
@@ -369,12 +373,14 @@ RangePlan plan_range_conversion(QPDF& prepared, const fs::path& work_folder, con
         std::vector<PageRange> ranges = plan_page_ranges(weights, range_count);
         if (ranges.size() < 2) return plan;
         pages.clear();
-        const fs::path frame = work_folder / "rahmen.pdf";
         const std::size_t frame_pages = document_frame_pages(prepared);
-        if (!write_document_frame(prepared, frame_pages, frame)) return plan;
+        if (frame_pages > 0) {
+            const fs::path frame = work_folder / "rahmen.pdf";
+            if (!write_document_frame(prepared, frame_pages, frame)) return plan;
+            plan.frame = frame;
+            plan.frame_pages = frame_pages;
+        }
         plan.ranges = std::move(ranges);
-        plan.frame = frame;
-        plan.frame_pages = frame_pages;
     } catch (const std::exception&) {
         // One run reports what Ghostscript makes of such a file.
         plan.ranges.clear();

@@ -78,7 +78,9 @@ struct ConversionRun {
 
 // How a prepared file is converted: in one run (no ranges), or in the page
 // ranges of its document (at least two) and its document's frame
-// (pdf/pdfa/document_frame.hpp), written once into the work folder.
+// (pdf/pdfa/document_frame.hpp), written once into the work folder; no
+// frame (frame_pages 0) for a document without data of its own, whose first
+// range serves as the frame.
 struct RangePlan {
     std::vector<PageRange> ranges;
     std::filesystem::path frame;
