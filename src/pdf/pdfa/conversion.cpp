@@ -5,6 +5,8 @@
 #include "lib/utf8.hpp"
 #include "pdf/page_count.hpp"
 #include "pdf/pdfa/input_preparation.hpp"
+#include "pdf/pdfa/page_look.hpp"
+#include "pdf/pdfa/pictured_page_text.hpp"
 #include "pdf/pdfa/parallel.hpp"
 #include "pdf/pdfa/time_limit.hpp"
 #include "lib/uuid.hpp"
@@ -254,15 +256,20 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
 
     // Ghostscript converts a prepared copy in the work folder; the target
     // stays as it is until the result replaces it.
+    const std::chrono::seconds conversion_time_limit = pdfa_time_limit(input);
+    const std::vector<std::pair<std::string, std::string>> ghostscript_environment = {{"TMPDIR", work_folder.string()}};
+    const pdf::Renderer renderer{*program, ghostscript_environment, work_folder, conversion_time_limit};
     const fs::path prepared_input = work_folder / "input.pdf";
-    if (auto prepared = prepare_pdfa_input(input, prepared_input); !prepared) return prepared.error();
+    auto look_alike = [&](const std::string& pairs_pdf, std::size_t pairs) {
+        return pdf::pairs_look_alike(renderer, pairs_pdf, pairs);
+    };
+    if (auto prepared = prepare_pdfa_input(input, prepared_input, look_alike); !prepared) return prepared.error();
 
     fs::create_directories(temporary_output.parent_path(), error);
     if (error) return fail("PDF/A-Zielordner konnte nicht erstellt werden: " + platform::os_error_text(error));
 
     fs::remove(temporary_output, error);  // failure ignored
 
-    const std::chrono::seconds conversion_time_limit = pdfa_time_limit(input);
     FileRemoval output_removal;
     output_removal.arm(temporary_output);
     pdf::GhostscriptJob job{*program,
@@ -273,7 +280,7 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
                             // Ghostscript's own temporary files go into the
                             // work folder: also those of a process that is
                             // ended are removed with it.
-                            {{"TMPDIR", work_folder.string()}}};
+                            ghostscript_environment};
     auto run = pdf::run_ghostscript_conversion(job, prepared_input, temporary_output, work_folder, policy);
     if (run.start_error) {
         // The program found earlier in this run may be gone: look again once.
@@ -283,6 +290,12 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
             fs::remove(temporary_output, error);  // failure ignored
             run = pdf::run_ghostscript_conversion(job, prepared_input, temporary_output, work_folder, policy);
         }
+    }
+    if (!run.start_error && !run.failure && run.output.succeeded() && fs::exists(temporary_output, error)) {
+        // A page that Ghostscript kept only as a picture gets its text back;
+        // where that fails, the page stays a picture without text, as
+        // Ghostscript wrote it.
+        (void)pdf::keep_text_of_pictured_pages(prepared_input, temporary_output, work_folder, job);
     }
     work_removal.now();
     if (run.start_error) return fail("PDF/A-1b-Konvertierung konnte nicht gestartet werden: " + *run.start_error);

@@ -12,6 +12,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdf/pdf_source.hpp"
+#include "pdf/pdfa/idle_transparency.hpp"
 #include "pdf/pdfa/glyph_mend.hpp"
 #include "platform/file_io.hpp"
 #include "platform/folders.hpp"
@@ -142,7 +143,8 @@ void trim_resources_that_ask_for_transparency(QPDF& pdf) {
 
 }  // namespace
 
-Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared) {
+Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared,
+                          const pdf::LookCheck& look_alike) {
     const std::string reading = "PDF/A-1b-Konvertierung konnte die Eingabedatei nicht lesen: ";
     auto bytes = platform::read_whole_file(source);
     if (!bytes) return fail(reading + bytes.error().message);
@@ -151,6 +153,8 @@ Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesy
     std::shared_ptr<Buffer> written;
     try {
         QPDF& pdf = **document;
+        pdf::remove_idle_transparency(pdf);
+        if (look_alike) pdf::flatten_soft_masked_images(pdf, look_alike);
         trim_resources_that_ask_for_transparency(pdf);
         const pdf::GlyphMendReport report = pdf::mend_unembedded_winansi_codes(pdf);
         if (!report.unmended.empty()) return fail(unmended_sentence(report.unmended));
