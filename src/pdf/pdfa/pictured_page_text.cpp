@@ -47,20 +47,18 @@ bool names_a_font(QPDFObjectHandle resources) {
     return false;
 }
 
-struct OpenedPdf {
-    std::string bytes;
-    std::unique_ptr<QPDF> document;
-};
-
-Result<OpenedPdf> open_file(const fs::path& file) {
-    OpenedPdf opened;
-    auto bytes = platform::read_whole_file(file);
-    if (!bytes) return bytes.error();
-    opened.bytes = std::move(bytes).value();
-    auto document = open_document(opened.bytes, platform::path_text(file));
-    if (!document) return document.error();
-    opened.document = std::move(document).value();
-    return opened;
+// A PDF read from its file as qpdf needs it: a large scan is not held in
+// memory for the few objects that are looked at.
+Result<std::unique_ptr<QPDF>> open_file(const fs::path& file) {
+    try {
+        auto document = std::make_unique<QPDF>();
+        document->setSuppressWarnings(true);
+        document->setAttemptRecovery(true);
+        document->processFile(file.c_str());
+        return document;
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
 }
 
 // Draws the text page over the picture page as a form, the picture's own
@@ -106,7 +104,7 @@ Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const 
     try {
         auto output = open_file(converted);
         if (!output) return output.error();
-        std::vector<QPDFPageObjectHelper> output_pages = QPDFPageDocumentHelper(*output->document).getAllPages();
+        std::vector<QPDFPageObjectHelper> output_pages = QPDFPageDocumentHelper(**output).getAllPages();
         std::vector<std::size_t> pictured;
         for (std::size_t index = 0; index < output_pages.size(); ++index) {
             if (!names_a_font(output_pages[index].getAttribute("/Resources", false))) pictured.push_back(index);
@@ -115,7 +113,7 @@ Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const 
 
         auto source = open_file(prepared);
         if (!source) return source.error();
-        const TextOnlyCopy copy = text_only_copy(*source->document, pictured);
+        const TextOnlyCopy copy = text_only_copy(**source, pictured);
         if (copy.pages.empty()) return std::size_t{0};
 
         const fs::path text_input = work_folder / "text.pdf";
@@ -128,13 +126,13 @@ Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const 
 
         auto text = open_file(text_output);
         if (!text) return text.error();
-        std::vector<QPDFPageObjectHelper> text_pages = QPDFPageDocumentHelper(*text->document).getAllPages();
+        std::vector<QPDFPageObjectHelper> text_pages = QPDFPageDocumentHelper(**text).getAllPages();
         if (text_pages.size() != copy.pages.size()) return fail("Textseiten fehlen");
         for (std::size_t i = 0; i < copy.pages.size(); ++i) {
-            lay_text_over(*output->document, output_pages[pictured[copy.pages[i]]], text_pages[i]);
+            lay_text_over(**output, output_pages[pictured[copy.pages[i]]], text_pages[i]);
         }
         const fs::path rewritten = converted.parent_path() / ("." + new_uuid_v4() + "-text.pdf");
-        write_pdfa(*output->document, rewritten);
+        write_pdfa(**output, rewritten);
         if (auto moved = platform::replace_file(rewritten, converted); !moved) {
             std::error_code ignored;
             fs::remove(rewritten, ignored);
