@@ -25,7 +25,8 @@ KAVELO_TEST_PACKAGES=(
     python3-selenium xdotool x11-utils python3-gi gir1.2-gtk-3.0 minisign openssl
     poppler-utils qpdf libxml2-utils
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
-    img2pdf python3-reportlab python3-cairo htmldoc libreoffice-writer-nogui fonts-crosextra-carlito groff-base
+    img2pdf python3-reportlab python3-cairo htmldoc ruby ruby-prawn
+    libreoffice-writer-nogui fonts-crosextra-carlito groff-base
     python3-docx zstd
     fonts-urw-base35
     clang libclang-rt-14-dev

@@ -1,7 +1,7 @@
 #!/bin/bash
 # merge_pdfs through kavelo-invoke on PDFs with transparency from real
 # producers (tests/tools/pdfa-fixtures): logos and icons with an alpha
-# channel from ReportLab, cairo, htmldoc and LibreOffice, a PNG whose alpha
+# channel from ReportLab, cairo, htmldoc, Prawn and LibreOffice, a PNG whose alpha
 # is opaque everywhere, half-transparent boxes. A page becomes a picture
 # only where its look needs it, and every page keeps its text and its look:
 # tests/tools/pdfa-page-report compares every page with the source.
@@ -22,7 +22,7 @@ export TZ=Europe/Vienna
 unset KAVELO_GHOSTSCRIPT KAVELO_DEFAULT_RGB_ICC
 
 in=$work/in
-names=(logo-reportlab bilder-cairo symbole-htmldoc brief-logo transparenz)
+names=(logo-reportlab bilder-cairo symbole-htmldoc logo-prawn brief-logo transparenz)
 paths=()
 for name in "${names[@]}"; do
     "$tools/pdfa-fixtures" "$name" "$in/$name.pdf"
@@ -44,7 +44,7 @@ echo "$report"
 # page 1) and the half-transparent rectangle (transparenz). The logos and
 # icons on empty paper and the opaque alpha channel keep their pages as
 # they are.
-expect_eq "pages that became pictures" "no yes no yes no no no no no yes" \
+expect_eq "pages that became pictures" "no yes no yes no no no no no no yes" \
     "$(awk '{ printf "%s%s", sep, $8; sep = " " }' <<<"$report")"
 # Every page keeps at least 95 % of its letters and digits, and no square
 # of 1.4 mm looks different.
