@@ -230,8 +230,17 @@ TEST_P(PaperImages, AreThoseWithNothingBeneath) {
             }() + "] >>",
     }));
     const auto pages = QPDFPageDocumentHelper(*document).getAllPages();
-    const std::vector<std::string> expected = c.on_paper ? std::vector<std::string>{"/Im1"} : std::vector<std::string>{};
-    EXPECT_EQ(pdf::soft_masked_images_on_paper(pages.front()), expected);
+    const std::vector<pdf::PaperImage> found = pdf::soft_masked_images_on_paper(pages.front());
+    if (!c.on_paper) {
+        EXPECT_TRUE(found.empty());
+        return;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().name, "/Im1");
+    EXPECT_DOUBLE_EQ(found.front().area.x0, 100);
+    EXPECT_DOUBLE_EQ(found.front().area.y0, 600);
+    EXPECT_DOUBLE_EQ(found.front().area.x1, 200);
+    EXPECT_DOUBLE_EQ(found.front().area.y1, 650);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -165,15 +165,13 @@ std::optional<QPDFObjectHandle> composited_on_white(QPDF& document, QPDFObjectHa
 
 namespace {
 
-// A page dictionary of its own for the look check: what decides the look,
-// the given resources, nothing that links to other pages.
-QPDFObjectHandle look_page(QPDF& document, QPDFPageObjectHelper& page, QPDFObjectHandle resources) {
+// A page dictionary of its own for the look check: the page's content and
+// group with the given resources, cut to the area (only there can the
+// composites change anything), nothing that links to other pages.
+QPDFObjectHandle look_page(QPDF& document, QPDFPageObjectHelper& page, QPDFObjectHandle resources, const Box& area) {
     QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
     copy.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    for (const char* key : {"/MediaBox", "/CropBox", "/Rotate"}) {
-        QPDFObjectHandle value = page.getAttribute(key, false);
-        if (!value.isNull()) copy.replaceKey(key, value);
-    }
+    copy.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle({area.x0, area.y0, area.x1, area.y1}));
     for (const char* key : {"/Group", "/UserUnit", "/Contents"}) {
         QPDFObjectHandle value = page.getObjectHandle().getKey(key);
         if (!value.isNull()) copy.replaceKey(key, value);
@@ -185,6 +183,8 @@ QPDFObjectHandle look_page(QPDF& document, QPDFPageObjectHelper& page, QPDFObjec
 struct PageChange {
     QPDFPageObjectHelper page;
     QPDFObjectHandle resources;
+    // Where the changed images lie, with a margin of two points.
+    Box area;
 };
 
 }  // namespace
@@ -197,26 +197,37 @@ FlatteningReport flatten_soft_masked_images(QPDF& document, const LookCheck& loo
     std::vector<PageChange> changes;
     for (QPDFPageObjectHelper& page : pages) {
         try {
-            const std::vector<std::string> names = soft_masked_images_on_paper(page);
-            if (names.empty()) continue;
+            const std::vector<PaperImage> images = soft_masked_images_on_paper(page);
+            if (images.empty()) continue;
             QPDFObjectHandle resources = page.getAttribute("/Resources", false);
             QPDFObjectHandle objects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull();
             if (!objects.isDictionary()) continue;
             QPDFObjectHandle changed_objects = objects.shallowCopy();
-            bool changed = false;
-            for (const std::string& name : names) {
-                QPDFObjectHandle image = objects.getKey(name);
+            Box area;
+            for (const PaperImage& drawn : images) {
+                QPDFObjectHandle image = objects.getKey(drawn.name);
                 if (!image.isIndirect()) continue;
                 auto [entry, added] = composites.try_emplace(image.getObjGen());
                 if (added) entry->second = composited_on_white(document, image);
                 if (!entry->second) continue;
-                changed_objects.replaceKey(name, *entry->second);
-                changed = true;
+                changed_objects.replaceKey(drawn.name, *entry->second);
+                area.add(drawn.area);
             }
-            if (!changed) continue;
+            if (area.empty()) continue;
+            area.grow(2);
+            // A form without resources of its own draws with the page's,
+            // wherever it lies: then the whole page is compared.
+            for (auto& [name, object] : objects.ditems()) {
+                if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Form") &&
+                    !object.getDict().getKey("/Resources").isDictionary()) {
+                    const QPDFObjectHandle::Rectangle box = page.getMediaBox().getArrayAsRectangle();
+                    area = Box::of(Matrix{}, box.llx, box.lly, box.urx, box.ury);
+                    break;
+                }
+            }
             QPDFObjectHandle changed_resources = resources.shallowCopy();
             changed_resources.replaceKey("/XObject", changed_objects);
-            changes.push_back({page, changed_resources});
+            changes.push_back({page, changed_resources, area});
         } catch (const std::exception&) {
             // Content or an image that cannot be read: the page stays as it is.
         }
@@ -229,8 +240,9 @@ FlatteningReport flatten_soft_masked_images(QPDF& document, const LookCheck& loo
         pairs.emptyPDF();
         QPDFPageDocumentHelper pair_pages(pairs);
         for (PageChange& change : changes) {
-            QPDFObjectHandle before = look_page(document, change.page, change.page.getAttribute("/Resources", false));
-            QPDFObjectHandle after = look_page(document, change.page, change.resources);
+            QPDFObjectHandle before =
+                look_page(document, change.page, change.page.getAttribute("/Resources", false), change.area);
+            QPDFObjectHandle after = look_page(document, change.page, change.resources, change.area);
             pair_pages.addPage(QPDFPageObjectHelper(before), false);
             pair_pages.addPage(QPDFPageObjectHelper(after), false);
         }

@@ -6,7 +6,6 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include "pdf/pdfa/page_geometry.hpp"
 
 namespace kavelo::pdf {
 
@@ -80,12 +79,12 @@ public:
     }
     void handleEOF() override {}
 
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& [name, clean] : images_) {
-            if (clean) found.push_back(name);
+    std::vector<PaperImage> found() const {
+        std::vector<PaperImage> images;
+        for (const auto& [name, drawn] : images_) {
+            if (drawn.on_paper) images.push_back({name, drawn.area});
         }
-        return found;
+        return images;
     }
 
 private:
@@ -126,9 +125,13 @@ private:
     Matrix line_matrix_;
     Box path_;
     std::vector<Box> painted_;
-    // Each soft-masked image drawn, and whether every drawing of it lay on
-    // empty paper.
-    std::map<std::string, bool> images_;
+    // Each soft-masked image drawn: whether every drawing of it lay on
+    // empty paper, and where they lie.
+    struct Drawn {
+        bool on_paper = true;
+        Box area;
+    };
+    std::map<std::string, Drawn> images_;
 };
 
 void PaperWalk::graphics_state(QPDFObjectHandle state) {
@@ -181,8 +184,9 @@ void PaperWalk::draw_object() {
                 if (!on_paper) break;
                 if (before.overlaps(area, touching)) on_paper = false;
             }
-            auto [entry, added] = images_.try_emplace(operands_.back().getName(), on_paper);
-            if (!added) entry->second = entry->second && on_paper;
+            Drawn& drawn = images_[operands_.back().getName()];
+            drawn.on_paper = drawn.on_paper && on_paper;
+            drawn.area.add(area);
         }
         paint(area);
         return;
@@ -302,10 +306,10 @@ void PaperWalk::handle(const std::string& op) {
 
 }  // namespace
 
-std::vector<std::string> soft_masked_images_on_paper(QPDFPageObjectHelper page) {
+std::vector<PaperImage> soft_masked_images_on_paper(QPDFPageObjectHelper page) {
     PaperWalk walk(page.getAttribute("/Resources", false));
     page.parseContents(&walk);
-    return walk.names();
+    return walk.found();
 }
 
 }  // namespace kavelo::pdf
