@@ -386,6 +386,38 @@ describe("notary management", () => {
     expect(screen.getByRole("textbox", { name: "Nachname" })).toHaveValue("");
   });
 
+  it("shows the refusal to delete a notary that a substitute stands for word for word, naming the substitute", async () => {
+    const user = userEvent.setup({ delay: null });
+    const refusal =
+      "Dieser Notar ist dem Substituten „Mag. Paul Weiss, LL.M.“ zugeordnet. Bitte stellen Sie zuerst im Formular des " +
+      "Substituten die Funktion auf „Notar“ und speichern Sie; danach können Sie diesen Notar löschen und den " +
+      "Substituten wieder als „Notarsubstitut“ speichern.";
+    const substitute: Notar = { ...anna, id: "s1", titel: "Mag.", vorname: "Paul", nachname: "Weiss", zusatz: "LL.M.", isSubstitute: true, substitutesFor: ["n1"] };
+    const backend = notaryBackend([anna, substitute]);
+    const shown: Element[] = [];
+    Element.prototype.scrollIntoView = vi.fn(function (this: Element) {
+      shown.push(this);
+    });
+    try {
+      const { back } = renderSettings((name, args) => {
+        if (name === "delete_notar" && args.id === "n1") throw refusal;
+        return backend(name, args);
+      });
+      await openList(user);
+      await user.click(screen.getByRole("button", { name: "Dr. Anna Berger" }));
+      await user.click(screen.getByRole("button", { name: "Löschen" }));
+      const line = await screen.findByText(refusal);
+      expect(line).toHaveClass("error-message");
+      expect(shown).toEqual([line]);
+      expect(heading()).toBe("Notar bearbeiten");
+      // The substitute named is the one listed under that name.
+      expect(back()).toBe(true);
+      expect(screen.getByRole("button", { name: "Mag. Paul Weiss, LL.M." })).toBeInTheDocument();
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
+  });
+
   it("disables both form buttons while a delete runs, so a double click deletes once", async () => {
     const user = userEvent.setup({ delay: null });
     let answer: (value: Settings) => void = () => undefined;
