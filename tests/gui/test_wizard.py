@@ -485,6 +485,7 @@ class WizardTest(unittest.TestCase):
         page.find(heading("Bevollmächtigte Personen"))
         self.assertEqual(self.session.execute("return document.querySelector('main').scrollTop;"), 0)
         self.assert_in_view(page.find(heading("Bevollmächtigte Personen")), "the heading of step 3")
+        self.snap("step-2-opened", widths=(1120, 880))
 
         # The principal's surname differs from the others', so no relation is
         # guessed; persons 1 to 3 get theirs, person 4 stays at "Bitte

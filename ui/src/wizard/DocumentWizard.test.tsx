@@ -227,8 +227,8 @@ describe("DocumentWizard", () => {
       await user().selectOptions(all("Relation *")[3], "");
       fireEvent.change(all("Ort *")[1], { target: { value: "" } });
       fireEvent.change(all("Geburtsdatum *")[1], { target: { value: "03.03." } });
-      // Before "Weiter" only the half date says what is wrong with it.
-      expect(Array.from(document.querySelectorAll('[aria-invalid="true"]'))).toEqual([all("Geburtsdatum *")[1]]);
+      // Typed into without being left, the half date says nothing yet.
+      expect(document.querySelectorAll('[aria-invalid="true"]')).toHaveLength(0);
 
       await user().click(button("Weiter"));
       expect(screen.getByText(INCOMPLETE)).toHaveClass("error-message");

@@ -76,9 +76,13 @@ export function BirthDateField({
   error?: string;
   onChange: (value: string) => void;
 }) {
-  const [editing, setEditing] = useState(false);
+  // Whether the field was left with an incomplete date; the state changes
+  // only then and when the field is entered again, so that entering and
+  // leaving a field with a sound date draws nothing anew. An incomplete date
+  // that the field shows when it appears was typed and left before.
+  const [leftIncomplete, setLeftIncomplete] = useState(() => dateProblem(value) === "incomplete");
   const problem = dateProblem(value);
-  const own = problem === "impossible" || (problem === "incomplete" && !editing) ? dateProblemText(value) : null;
+  const own = problem === "impossible" || (problem === "incomplete" && leftIncomplete) ? dateProblemText(value) : null;
   return (
     <Field label="Geburtsdatum *" error={error ?? own ?? undefined}>
       {(marks) => (
@@ -86,8 +90,12 @@ export function BirthDateField({
           {...marks}
           value={isoToDisplayDate(value)}
           onChange={onChange}
-          onFocus={() => setEditing(true)}
-          onBlur={() => setEditing(false)}
+          onFocus={() => {
+            if (leftIncomplete) setLeftIncomplete(false);
+          }}
+          onBlur={() => {
+            if (dateProblem(value) === "incomplete") setLeftIncomplete(true);
+          }}
         />
       )}
     </Field>

@@ -153,6 +153,11 @@ describe("BirthDateField", () => {
     expect(message(input)).toBeNull();
   });
 
+  it("says at once that an incomplete date it appears with is incomplete, as that was typed and left before", () => {
+    render(<BirthDateHarness initial="12.03." />);
+    expect(screen.getByLabelText("Geburtsdatum *")).toHaveAccessibleDescription(incomplete);
+  });
+
   it("shows an impossible date from the parser at once, and says nothing about an empty field", () => {
     render(<BirthDateHarness initial="1950-02-31" />);
     expect(screen.getByText("Den 31.02.1950 gibt es nicht. Bitte prüfen Sie Tag und Monat.")).toHaveClass("field-error-text");
