@@ -25,7 +25,7 @@ KAVELO_TEST_PACKAGES=(
     python3-selenium xdotool x11-utils python3-gi gir1.2-gtk-3.0 minisign openssl
     poppler-utils qpdf libxml2-utils
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
-    img2pdf python3-reportlab libreoffice-writer-nogui fonts-crosextra-carlito groff-base
+    img2pdf python3-reportlab libreoffice-writer-nogui fonts-crosextra-carlito groff-base groff
     python3-docx zstd
     fonts-urw-base35
     clang libclang-rt-14-dev

@@ -4,8 +4,10 @@
 
 #include "lib/utf8.hpp"
 #include "pdf/page_count.hpp"
+#include "pdf/pdfa/ghostscript_report.hpp"
 #include "pdf/pdfa/input_preparation.hpp"
 #include "pdf/pdfa/parallel.hpp"
+#include "pdf/pdfa/result_mend.hpp"
 #include "pdf/pdfa/time_limit.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
@@ -273,7 +275,12 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
                             // Ghostscript's own temporary files go into the
                             // work folder: also those of a process that is
                             // ended are removed with it.
-                            {{"TMPDIR", work_folder.string()}}};
+                            {{"TMPDIR", work_folder.string()}},
+                            // A run that printed that it left content out is
+                            // no conversion.
+                            [](const platform::ProcessOutput& output) {
+                                return pdf::lost_content_reason(output.standard_error + "\n" + output.standard_output);
+                            }};
     auto run = pdf::run_ghostscript_conversion(job, prepared_input, temporary_output, work_folder, policy);
     if (run.start_error) {
         // The program found earlier in this run may be gone: look again once.
@@ -298,6 +305,8 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
 
     // A converted file that lost or gained pages is no conversion.
     if (auto checked = check_page_count(input, temporary_output); !checked) return checked.error();
+
+    if (auto mended = pdf::mend_converted_pdfa_file(temporary_output); !mended) return mended.error();
 
     auto moved = move_onto_target(temporary_output, input);
     if (moved) {

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include <qpdf/QPDFObjectHandle.hh>
+
 #include "pdf/pdfa/base_encodings.hpp"
 
 namespace kavelo::pdf {

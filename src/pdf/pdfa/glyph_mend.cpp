@@ -75,6 +75,8 @@ FontFacts judge_font(QPDFObjectHandle font) {
         return facts;
     }
     facts.judged = true;
+    const std::string family = facts.name.substr(0, facts.name.find(','));
+    const bool symbolic = family == "Symbol" || family == "ZapfDingbats";
     const bool has_widths = font.getKey("/Widths").isArray();
     const bool space_at_32 = (*names)[space] == "space";
     const bool hyphen_at_45 = (*names)[hyphen] == "hyphen";
@@ -97,7 +99,9 @@ FontFacts judge_font(QPDFObjectHandle font) {
             facts.to_hyphen.set(code);
             if (has_widths) facts.shift[code] = glyph_width(font, hyphen) - glyph_width(font, code);
         } else if (name == ".notdef") {
-            if (code == no_break_space || code == soft_hyphen) {
+            // In a text font, 160 and 173 without a glyph were meant as the
+            // no-break space and the soft hyphen.
+            if ((code == no_break_space || code == soft_hyphen) && !symbolic) {
                 facts.unmendable.set(code);
             } else {
                 facts.without_glyph.set(code);
@@ -230,6 +234,16 @@ std::optional<std::pair<QPDFObjectHandle, double>> state_font(QPDFObjectHandle s
     if (!entry.isArray() || entry.getArrayNItems() < 2) return std::nullopt;
     QPDFObjectHandle size = entry.getArrayItem(1);
     return std::make_pair(entry.getArrayItem(0), size.isNumber() ? size.getNumericValue() : 0.0);
+}
+
+// The font that Ghostscript substitutes for a font name that the resources
+// lack.
+QPDFObjectHandle unknown_font(const std::string& name) {
+    QPDFObjectHandle font = QPDFObjectHandle::newDictionary();
+    font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+    font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+    font.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
+    return font;
 }
 
 bool is_form(QPDFObjectHandle object) {
@@ -424,7 +438,9 @@ private:
                                                                       : page_resources;
         try {
             const Reach reached = reach(resources);
-            const Codes codes = notable_codes(reached);
+            // Appearances often name the form's fonts, which a merged file no
+            // longer has: such a name stands for a substituted font.
+            const Codes codes = notable_codes(reached) | judge_font(unknown_font("/Helv")).notable();
             if (codes.none()) return;
             bool holds = stream_may_hold_codes(stream, codes);
             for (std::size_t i = 0; i < reached.streams.size() && !holds; ++i) {
@@ -675,7 +691,14 @@ void CodeFilter::handle_operator(const std::string& op) {
         }
     } else if (op == "Tf") {
         std::vector<const Token*> args = operands();
-        if (args.size() >= 2 && is_number(args.back())) set_font(named("/Font", args[args.size() - 2]), number(args.back()));
+        if (args.size() >= 2 && is_number(args.back())) {
+            const Token* name = args[args.size() - 2];
+            QPDFObjectHandle font = named("/Font", name);
+            // A name that the resources lack: Ghostscript takes it for the
+            // name of a font and substitutes one in its standard encoding.
+            if (!font.isDictionary() && name->getType() == QPDFTokenizer::tt_name) font = unknown_font(name->getValue());
+            set_font(font, number(args.back()));
+        }
     } else if (op == "gs") {
         std::vector<const Token*> args = operands();
         if (!args.empty()) {

@@ -159,6 +159,36 @@ void trim_resources_that_ask_for_transparency(QPDF& pdf) {
     pdf::trim_page_resources(pdf, trimmed);
 }
 
+// An appearance stream of an annotation without resources of its own names
+// the fonts of the interactive form's default resources (/DR), as viewers
+// draw it; Ghostscript would take such a name for the name of a font and
+// substitute one. The copy gives such streams the default resources.
+void give_appearances_the_form_resources(QPDF& pdf) {
+    QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+    QPDFObjectHandle defaults = form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle::newNull();
+    if (!defaults.isDictionary()) return;
+    const auto give = [&](QPDFObjectHandle stream) {
+        if (stream.isStream() && !stream.getDict().getKey("/Resources").isDictionary()) {
+            stream.getDict().replaceKey("/Resources", defaults);
+        }
+    };
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
+        if (!annotations.isArray()) continue;
+        for (QPDFObjectHandle annotation : annotations.aitems()) {
+            QPDFObjectHandle appearance = annotation.isDictionary() ? annotation.getKey("/AP") : QPDFObjectHandle::newNull();
+            if (!appearance.isDictionary()) continue;
+            for (auto [kind, entry] : appearance.ditems()) {
+                if (entry.isDictionary() && !entry.isStream()) {
+                    for (auto [state, stream] : entry.ditems()) give(stream);
+                } else {
+                    give(entry);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared) {
@@ -170,6 +200,7 @@ Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesy
     std::shared_ptr<Buffer> written;
     try {
         QPDF& pdf = **document;
+        give_appearances_the_form_resources(pdf);
         trim_resources_that_ask_for_transparency(pdf);
         const pdf::GlyphMendReport report = pdf::mend_unembedded_font_codes(pdf);
         if (const std::string sentence = unmended_sentence(report); !sentence.empty()) return fail(sentence);
