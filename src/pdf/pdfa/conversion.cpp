@@ -6,6 +6,7 @@
 #include "pdf/page_count.hpp"
 #include "pdf/pdfa/ghostscript_report.hpp"
 #include "pdf/pdfa/input_preparation.hpp"
+#include "pdf/pdfa/office_fonts.hpp"
 #include "pdf/pdfa/parallel.hpp"
 #include "pdf/pdfa/result_mend.hpp"
 #include "pdf/pdfa/time_limit.hpp"
@@ -170,10 +171,11 @@ fs::path pdfa_temporary_output(const fs::path& target, const std::string& uuid) 
 }
 
 std::vector<std::string> pdfa_ghostscript_arguments(const fs::path& profile, const fs::path& temporary_output,
-                                                    const fs::path& definition_file, const fs::path& target) {
+                                                    const fs::path& definition_file, const fs::path& target,
+                                                    const std::vector<std::string>& font_arguments) {
     std::string output = platform::path_text(temporary_output);
     replace_all(output, "%", "%%");
-    return {
+    std::vector<std::string> arguments = {
         "-dPDFA=1",
         "-dBATCH",
         "-dNOPAUSE",
@@ -201,10 +203,10 @@ std::vector<std::string> pdfa_ghostscript_arguments(const fs::path& profile, con
         // and costs a third of the size and time of Ghostscript's 720 dpi.
         "-r300",
         "--permit-file-read=" + platform::path_text(profile),
-        "-sOutputFile=" + output,
-        definition_file.native(),
-        target.native(),
     };
+    arguments.insert(arguments.end(), font_arguments.begin(), font_arguments.end());
+    arguments.insert(arguments.end(), {"-sOutputFile=" + output, definition_file.native(), target.native()});
+    return arguments;
 }
 
 Result<fs::path> convert_to_pdfa(const fs::path& target) {
@@ -268,8 +270,9 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     FileRemoval output_removal;
     output_removal.arm(temporary_output);
     pdf::GhostscriptJob job{*program,
-                            [&](const fs::path& file, const fs::path& converted) {
-                                return pdfa_ghostscript_arguments(*profile, converted, definition_file, file);
+                            [&, fonts = pdf::office_font_arguments(work_folder)](const fs::path& file,
+                                                                                 const fs::path& converted) {
+                                return pdfa_ghostscript_arguments(*profile, converted, definition_file, file, fonts);
                             },
                             conversion_time_limit,
                             // Ghostscript's own temporary files go into the

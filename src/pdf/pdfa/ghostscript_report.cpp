@@ -1,5 +1,6 @@
 #include "pdf/pdfa/ghostscript_report.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace kavelo::pdf {
@@ -33,9 +34,40 @@ std::string listed(const std::vector<std::string>& names) {
     return text;
 }
 
+// The fonts that Ghostscript substituted because it had none of their name:
+// "Substituting font Helvetica for Calibri." gives Calibri.
+std::vector<std::string> substituted_fonts(std::string_view printed) {
+    std::vector<std::string> names;
+    const std::string_view prefix = "Substituting font ";
+    for (auto at = printed.find(prefix); at != std::string_view::npos; at = printed.find(prefix, at + 1)) {
+        std::string_view line = printed.substr(at, printed.find('\n', at) - at);
+        const auto for_at = line.rfind(" for ");
+        if (for_at == std::string_view::npos) continue;
+        std::string_view name = line.substr(for_at + 5);
+        while (!name.empty() && (name.back() == '.' || name.back() == '\r' || name.back() == ' ')) name.remove_suffix(1);
+        if (name.empty() || name.size() > 127) continue;
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+    }
+    return names;
+}
+
 }  // namespace
 
 std::optional<std::string> lost_content_reason(std::string_view printed) {
+    // Ghostscript substituted a font whose widths differ and wrote an
+    // ordinary PDF instead of PDF/A.
+    if (contains(printed, "A font missing from the input PDF has been substituted")) {
+        const std::vector<std::string> fonts = substituted_fonts(printed);
+        const std::string ending =
+            " Ghostscript keine Schrift mit denselben Zeichenbreiten zur Verfügung; das Ergebnis wäre kein PDF/A-1b.";
+        if (fonts.empty()) return "Eine Schrift ist nicht eingebettet, und es steht" + ending;
+        const bool one = fonts.size() == 1;
+        return std::string(one ? "Die Schrift " : "Die Schriften ") + listed(fonts) +
+               (one ? " ist nicht eingebettet, und es steht" : " sind nicht eingebettet, und es steht") + ending;
+    }
+    if (contains(printed, "reverting to normal PDF output")) {
+        return "Ghostscript hat statt PDF/A-1b ein gewöhnliches PDF geschrieben.";
+    }
     // A CID font that is neither embedded nor to be had: Ghostscript draws
     // bullets and, mostly, gives up the rest of the page.
     const std::vector<std::string> cid_fonts = names_after(printed, "Can't find CID font \"", "\"");

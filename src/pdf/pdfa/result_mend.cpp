@@ -119,7 +119,35 @@ bool remove_base_encoding(QPDFObjectHandle font) {
     return true;
 }
 
+// The value of an XMP property written as an attribute (pdfaid:part='1') or
+// as an element (<pdfaid:part>1</pdfaid:part>).
+std::string xmp_value(const std::string& xmp, const std::string& property) {
+    for (auto at = xmp.find(property); at != std::string::npos; at = xmp.find(property, at + 1)) {
+        std::size_t value = at + property.size();
+        while (value < xmp.size() && xmp[value] == ' ') ++value;
+        if (value < xmp.size() && xmp[value] == '=') {
+            ++value;
+            while (value < xmp.size() && xmp[value] == ' ') ++value;
+            if (value >= xmp.size() || (xmp[value] != '\'' && xmp[value] != '"')) continue;
+            const auto end = xmp.find(xmp[value], value + 1);
+            if (end != std::string::npos) return xmp.substr(value + 1, end - value - 1);
+        } else if (value < xmp.size() && xmp[value] == '>') {
+            const auto end = xmp.find('<', value + 1);
+            if (end != std::string::npos) return xmp.substr(value + 1, end - value - 1);
+        }
+    }
+    return {};
+}
+
 }  // namespace
+
+bool identifies_as_pdfa_1b(QPDF& document) {
+    QPDFObjectHandle metadata = document.getRoot().getKey("/Metadata");
+    if (!metadata.isStream()) return false;
+    const std::shared_ptr<Buffer> data = metadata.getStreamData(qpdf_dl_generalized);
+    const std::string xmp(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    return xmp_value(xmp, "pdfaid:part") == "1" && xmp_value(xmp, "pdfaid:conformance") == "B";
+}
 
 bool mend_converted_pdfa(QPDF& document) {
     bool changed = false;
@@ -142,6 +170,9 @@ Status mend_converted_pdfa_file(const fs::path& file) {
         QPDF document;
         document.setSuppressWarnings(true);
         document.processFile(file.c_str());
+        if (!identifies_as_pdfa_1b(document)) {
+            return fail("Ghostscript hat statt PDF/A-1b ein gewöhnliches PDF geschrieben.");
+        }
         if (!mend_converted_pdfa(document)) return {};
         QPDFWriter writer(document, mended.c_str());
         writer.setStreamDataMode(qpdf_s_preserve);

@@ -21,9 +21,15 @@ namespace kavelo::pdf {
 // Mends the document; true when something changed.
 bool mend_converted_pdfa(QPDF& document);
 
+// Whether the document says it is PDF/A-1b: the XMP metadata of its catalog
+// names part 1 and conformance B. Ghostscript writes it only while it keeps
+// to PDF/A; an output it wrote as an ordinary PDF lacks it.
+bool identifies_as_pdfa_1b(QPDF& document);
+
 // Mends the converted file in place; it is written anew (as PDF/A-1 requires:
 // no object streams, a classic cross-reference table, an end-of-line before
-// every "endstream") only when something changed.
+// every "endstream") only when something changed. Fails with a German
+// sentence when the file does not identify as PDF/A-1b.
 Status mend_converted_pdfa_file(const std::filesystem::path& file);
 
 }  // namespace kavelo::pdf
