@@ -76,3 +76,11 @@ PY
     fix-qdf "$2.edited" >"$2"
     rm -f "$2.qdf" "$2.edited"
 }
+
+# is_picture PDF PAGE: "yes" when the page is drawn as one picture of the
+# whole page at 300 dpi (an image at least 2000 pixels wide and high, as
+# Ghostscript draws a page with transparency for PDF/A-1b), else "no".
+is_picture() {
+    pdfimages -list -f "$2" -l "$2" "$1" 2>/dev/null |
+        awk 'NR > 2 && $4 >= 2000 && $5 >= 2000 { found = 1 } END { print found ? "yes" : "no" }'
+}

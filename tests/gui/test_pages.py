@@ -1,6 +1,7 @@
 """The merge page and the settings pages in the real program under Xvfb:
 native dialogs driven with xdotool, rows reordered with real pointer moves,
-files dropped from another window, settings.json checked after each change.
+files dropped from another window, settings.json checked after each change,
+refusals told where the user looks (in the row of the folder, in view).
 
 Run as: test_pages.py PATH_TO_KAVELO (inside an X display). With
 KAVELO_SCREENSHOT_DIR set, the pages are also saved there as PNG files,
@@ -159,15 +160,41 @@ class PagesTest(unittest.TestCase):
         y = origin["y"] + box[1] + (box[3] / 2 if where == "center" else 4)
         return int(x), int(y)
 
-    def save_shots(self, name):
+    def save_shots(self, name, widths=(None,), show=None):
+        """Screenshots in both themes; with widths, also at those window widths
+        (and back to 1120 afterwards); with show, a selector of the element
+        brought into view first."""
         if not self.shots:
             return
         os.makedirs(self.shots, exist_ok=True)
-        for mode in ("light", "dark"):
-            self.page.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", mode)
-            self.page.execute_async(SETTLED_PAGE)
-            self.page.screenshot(os.path.join(self.shots, "%s-%s.png" % (name, mode)))
+        for width in widths:
+            if width is not None:
+                self.resize(width)
+            if show is not None:
+                self.page.execute("document.querySelector(arguments[0]).scrollIntoView({block: 'nearest'});", show)
+            for mode in ("light", "dark"):
+                self.page.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", mode)
+                self.page.execute_async(SETTLED_PAGE)
+                suffix = "" if width is None else "-%d" % width
+                self.page.screenshot(os.path.join(self.shots, "%s-%s%s.png" % (name, mode, suffix)))
         self.page.execute("document.documentElement.removeAttribute('data-theme');")
+        if widths != (None,):
+            self.resize(1120)
+
+    def resize(self, width):
+        xdotool("windowsize", wait_for_x_window("Kavelo"), width, 760)
+        wait_for(lambda: self.page.execute("return window.innerWidth") == width, what="the width %d" % width)
+
+    def assert_in_view(self, element, what):
+        """The element stands wholly in the page's scrolling area below the top bar."""
+        place = self.page.execute(
+            "const own = arguments[0].getBoundingClientRect();"
+            "const area = document.querySelector('main').getBoundingClientRect();"
+            "const bar = document.querySelector('.topbar').getBoundingClientRect();"
+            "return {top: own.top, bottom: own.bottom, areaTop: Math.max(area.top, bar.bottom),"
+            "        areaBottom: area.bottom};", element)
+        self.assertGreaterEqual(place["top"], place["areaTop"], "%s above the view: %s" % (what, place))
+        self.assertLessEqual(place["bottom"], place["areaBottom"], "%s below the view: %s" % (what, place))
 
     # ------------------------------------------------------------------ merge
 
@@ -337,11 +364,15 @@ class PagesTest(unittest.TestCase):
         dialog = self.page.execute("return document.querySelector('.update-overlay [role=dialog]').textContent")
         self.assertIn("Updatesuche fehlgeschlagen", dialog)
         self.assertIn("Die Updatesuche ist aktuell nur unter Windows aktiv.", dialog)
-        self.save_shots("update-dialog")
+        self.save_shots("update-dialog", widths=(1120, 880))
         self.assertEqual(self.page.execute(
             "return document.evaluate(arguments[0], document, null, 9, null).singleNodeValue"
             ".querySelector('code.settings-error-code').textContent", row),
             "Die Updatesuche ist aktuell nur unter Windows aktiv.")
+        # Searching again cannot help here: closing is the only action offered.
+        self.assertEqual(self.page.execute(
+            "return Array.from(document.querySelectorAll('.update-overlay .update-actions button'))"
+            ".map((b) => b.textContent);"), ["Schließen"])
         self.page.click("//div[contains(@class,'update-overlay')]" + button("Schließen"))
         wait_for(lambda: self.page.execute("return document.querySelector('.update-overlay') === null"),
                  what="the dialogue to close")
@@ -381,6 +412,33 @@ class PagesTest(unittest.TestCase):
                  what="the folder on the page")
         self.assertIsNone(self.page.error_text())
 
+    def test_a_folder_that_cannot_be_written_is_told_in_its_row_in_view(self):
+        # No file can be made in sysfs, not even by root.
+        unwritable = "/sys/kernel"
+        ok, refusal = self.page.invoke("set_save_dir", {"kind": "documents", "path": unwritable})
+        self.assertFalse(ok, refusal)
+        self.open_settings()
+        before = self.settings_json()
+        for width in (1120, 880):
+            self.resize(width)
+            row = "//div[contains(@class,'settings-row')][.//strong[normalize-space(.)='Verträge']]"
+            self.page.click(row + "//button[normalize-space(.)='Auswählen']")
+            self.in_dialog("Speicherordner auswählen", ("key", "alt+Home"), ("key", "ctrl+l"), ("type", unwritable),
+                           ("key", "Delete"), ("key", "Return"), ("key-if-open", "Return"))
+            message = wait_for(lambda: self.page._try_find(row + "//code[contains(@class,'settings-error-code')]"),
+                               what="the refusal in the row of Verträge")
+            self.assertEqual(message.text, refusal)
+            self.assertEqual(message.get_dom_attribute("role"), "alert")
+            self.assertEqual(len(self.page.driver.find_elements(
+                By.XPATH, "//*[normalize-space(.)=%s]" % json.dumps(refusal))), 1, "told once")
+            self.assertIsNone(self.page.error_text())
+            self.page.execute_async(SETTLED_PAGE)
+            self.assert_in_view(message, "the refusal at %d px" % width)
+            self.save_shots("settings-folder-refused-%d" % width)
+            self.assertEqual(self.settings_json(), before)
+            self.page.execute("document.querySelector('main').scrollTop = 0;")
+        self.resize(1120)
+
     def test_a_notary_is_created_edited_and_deleted(self):
         self.open_settings()
         before = [notar["id"] for notar in self.settings_json().get("notaries", [])]
@@ -415,6 +473,29 @@ class PagesTest(unittest.TestCase):
         self.page.wait_heading("Notare")
         self.assertNotIn(notary_id, [n["id"] for n in self.settings_json()["notaries"]])
         self.assertEqual([n["id"] for n in self.settings_json()["notaries"]], before)
+
+        # A notary that the built-in substitute stands for is not deleted; the
+        # refusal names the substitute as the list shows it, and is in view.
+        for width in (1120, 880):
+            self.resize(width)
+            self.page.click(nav_row("Magister Andreas Hofbauer"))
+            self.page.wait_heading("Notar bearbeiten")
+            self.page.click(button("Löschen"))
+            refusal = wait_for(self.page.error_text, what="the refusal")
+            self.assertEqual(refusal, "Dieser Notar ist dem Substituten „Magister Matthias Grubinger, Master of Laws“ "
+                                      "zugeordnet. Bitte stellen Sie zuerst im Formular des Substituten die Funktion "
+                                      "auf „Notar“ und speichern Sie; danach können Sie diesen Notar löschen und den "
+                                      "Substituten wieder als „Notarsubstitut“ speichern.")
+            self.assertEqual([n["id"] for n in self.settings_json()["notaries"]], before)
+            self.page.execute_async(SETTLED_PAGE)
+            self.assert_in_view(self.page.find("//p[contains(@class,'error-message')]"), "the refusal at %d px" % width)
+            self.save_shots("settings-notary-refused-%d" % width)
+            self.page.click("//button[@aria-label='Zurück']")
+            self.page.wait_heading("Notare")
+        self.resize(1120)
+        # The form of the substitute named is there to open.
+        self.page.click(nav_row("Magister Matthias Grubinger, Master of Laws"))
+        self.page.wait_heading("Notar bearbeiten")
 
 
 if __name__ == "__main__":

@@ -4,10 +4,13 @@
 
 #include "lib/utf8.hpp"
 #include "pdf/page_count.hpp"
+#include "pdf/pdfa/ghostscript_report.hpp"
 #include "pdf/pdfa/input_preparation.hpp"
+#include "pdf/pdfa/office_fonts.hpp"
 #include "pdf/pdfa/page_look.hpp"
 #include "pdf/pdfa/pictured_page_text.hpp"
 #include "pdf/pdfa/parallel.hpp"
+#include "pdf/pdfa/result_mend.hpp"
 #include "pdf/pdfa/time_limit.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
@@ -170,10 +173,11 @@ fs::path pdfa_temporary_output(const fs::path& target, const std::string& uuid) 
 }
 
 std::vector<std::string> pdfa_ghostscript_arguments(const fs::path& profile, const fs::path& temporary_output,
-                                                    const fs::path& definition_file, const fs::path& target) {
+                                                    const fs::path& definition_file, const fs::path& target,
+                                                    const std::vector<std::string>& font_arguments) {
     std::string output = platform::path_text(temporary_output);
     replace_all(output, "%", "%%");
-    return {
+    std::vector<std::string> arguments = {
         "-dPDFA=1",
         "-dBATCH",
         "-dNOPAUSE",
@@ -201,10 +205,10 @@ std::vector<std::string> pdfa_ghostscript_arguments(const fs::path& profile, con
         // and costs a third of the size and time of Ghostscript's 720 dpi.
         "-r300",
         "--permit-file-read=" + platform::path_text(profile),
-        "-sOutputFile=" + output,
-        definition_file.native(),
-        target.native(),
     };
+    arguments.insert(arguments.end(), font_arguments.begin(), font_arguments.end());
+    arguments.insert(arguments.end(), {"-sOutputFile=" + output, definition_file.native(), target.native()});
+    return arguments;
 }
 
 Result<fs::path> convert_to_pdfa(const fs::path& target) {
@@ -273,14 +277,20 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     FileRemoval output_removal;
     output_removal.arm(temporary_output);
     pdf::GhostscriptJob job{*program,
-                            [&](const fs::path& file, const fs::path& converted) {
-                                return pdfa_ghostscript_arguments(*profile, converted, definition_file, file);
+                            [&, fonts = pdf::office_font_arguments(work_folder)](const fs::path& file,
+                                                                                 const fs::path& converted) {
+                                return pdfa_ghostscript_arguments(*profile, converted, definition_file, file, fonts);
                             },
                             conversion_time_limit,
                             // Ghostscript's own temporary files go into the
                             // work folder: also those of a process that is
                             // ended are removed with it.
-                            ghostscript_environment};
+                            ghostscript_environment,
+                            // A run that printed that it left content out is
+                            // no conversion.
+                            [](const platform::ProcessOutput& output) {
+                                return pdf::lost_content_reason(output.standard_error + "\n" + output.standard_output);
+                            }};
     auto run = pdf::run_ghostscript_conversion(job, prepared_input, temporary_output, work_folder, policy);
     if (run.start_error) {
         // The program found earlier in this run may be gone: look again once.
@@ -311,6 +321,8 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
 
     // A converted file that lost or gained pages is no conversion.
     if (auto checked = check_page_count(input, temporary_output); !checked) return checked.error();
+
+    if (auto mended = pdf::mend_converted_pdfa_file(temporary_output); !mended) return mended.error();
 
     auto moved = move_onto_target(temporary_output, input);
     if (moved) {

@@ -13,6 +13,7 @@
 
 #include "lib/uuid.hpp"
 #include "pdf/pdf_source.hpp"
+#include "pdf/pdfa/result_mend.hpp"
 #include "pdf/pdfa/text_only_copy.hpp"
 #include "platform/file_io.hpp"
 #include "platform/file_replace.hpp"
@@ -123,9 +124,15 @@ Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const 
                                           job.environment, job.time_limit});
         if (!run) return run.error();
         if (!run->succeeded()) return fail("Ghostscript konnte den Text der Bildseiten nicht umwandeln");
+        if (job.judge) {
+            if (auto reason = job.judge(*run)) return fail(*reason);
+        }
 
         auto text = open_file(text_output);
         if (!text) return text.error();
+        // Text that Ghostscript left in an ordinary PDF (a font it could not
+        // embed) would make the whole file one.
+        if (!identifies_as_pdfa_1b(**text)) return fail("Ghostscript hat den Text der Bildseiten nicht als PDF/A-1b geschrieben");
         std::vector<QPDFPageObjectHelper> text_pages = QPDFPageDocumentHelper(**text).getAllPages();
         if (text_pages.size() != copy.pages.size()) return fail("Textseiten fehlen");
         for (std::size_t i = 0; i < copy.pages.size(); ++i) {

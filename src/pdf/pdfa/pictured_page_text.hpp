@@ -18,8 +18,10 @@ namespace kavelo::pdf {
 // Gives every page of converted (the PDF/A-1b that Ghostscript wrote from
 // prepared) that holds no font while the same page of prepared shows text
 // its text back, and rewrites converted in place (through a file beside
-// it). The answer is how many pages got their text; an error (a German
-// sentence's detail) leaves converted as it was.
+// it). The text pages are converted with the job's arguments and judged by
+// its judge, and must identify as PDF/A-1b. The answer is how many pages got
+// their text; an error (a German sentence's detail) leaves converted as it
+// was.
 Result<std::size_t> keep_text_of_pictured_pages(const std::filesystem::path& prepared,
                                                 const std::filesystem::path& converted,
                                                 const std::filesystem::path& work_folder, const GhostscriptJob& job);
