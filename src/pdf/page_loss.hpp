@@ -29,14 +29,16 @@ struct PageTreeSummary {
 };
 
 // Judges one source. The pages announced are the root's Count, or without
-// one the pages taken over plus the kids passed over.
-// - No page taken over from a damaged tree (a root that is no dictionary or
-//   has no Kids array, a kid passed over, or pages announced): the error
+// one the pages taken over plus the kids passed over. Only a damaged tree (a
+// root that is no dictionary or has no Kids array, or a kid passed over)
+// loses pages: where every kid was read, a Count that is too high announces
+// pages that were never there.
+// - No page taken over from a damaged tree: the error
 //   "PDF konnte nicht gelesen werden ({}): keine der {} angekündigten Seiten
 //   kann gelesen werden" (or "die angekündigte Seite kann nicht gelesen
 //   werden" for one page, "der Seitenbaum enthält keine lesbare Seite" for
 //   none). An intact empty tree is no error and no loss.
-// - Fewer pages taken over than announced: the loss.
+// - Fewer pages taken over from a damaged tree than announced: the loss.
 // - Otherwise none.
 Result<std::optional<PageLoss>> judge_pages(const PageTreeSummary& tree, const std::string& source_text);
 
