@@ -147,6 +147,19 @@ expect_eq "PDF/A: message" "PDF wurde mit der Textseite zusammengefügt und als 
 expect_eq "PDF/A: no warning" "<fehlt>" "$(json_field "$out" warning)"
 expect_eq "PDF/A: Preflight" 0 "$("$preflight" "$work/out/pdfa.pdf" >/dev/null 2>&1; echo $?)"
 expect_eq "PDF/A: pages" 3 "$(page_count "$work/out/pdfa.pdf")"
+# While Ghostscript converts, the chosen name holds nothing: the result is
+# converted beside it and takes the name only when finished.
+cat >"$work/gs-blick" <<SH
+#!/bin/sh
+[ "\$1" = --version ] || ls -A "$work/out" >"$work/gs-blick.log"
+exec gs "\$@"
+SH
+chmod +x "$work/gs-blick"
+invoke_env KAVELO_GHOSTSCRIPT="$work/gs-blick" -- "$(request "$source_pdf" "$work/out/im-entstehen.pdf" "$form")"
+expect_eq "PDF/A: converted beside the name" "PDF wurde mit der Textseite zusammengefügt und als PDF/A-1b gespeichert." "$(json_field "$out" message)"
+expect_eq "PDF/A: nothing under the chosen name during the conversion" "" "$(grep -x 'im-entstehen.pdf' "$work/gs-blick.log" || true)"
+expect_contains "PDF/A: the merged file beside it during the conversion" ".tmp" "$(cat "$work/gs-blick.log")"
+expect_eq "PDF/A: the finished result under the chosen name" 0 "$("$preflight" "$work/out/im-entstehen.pdf" >/dev/null 2>&1; echo $?)"
 invoke create_bank_signature_confirmation "$(request "$source_pdf" "$work/out/fuss-pdfa.pdf" ',"footerText":"Bitte hier unterschreiben"')"
 expect_eq "PDF/A footer: Preflight" 0 "$("$preflight" "$work/out/fuss-pdfa.pdf" >/dev/null 2>&1; echo $?)"
 
