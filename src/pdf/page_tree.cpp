@@ -120,7 +120,14 @@ std::vector<QPDFObjectHandle> kept_kids(QPDFObjectHandle node, const PageTreeWal
 
 std::optional<std::vector<QPDFObjectHandle>> content_streams_only(QPDFObjectHandle page, const ObjectExists& exists) {
     auto contents = page.getKey("/Contents");
-    if (!contents.isArray()) return std::nullopt;
+    // Absent, or naming nothing: not written anyway.
+    if (contents.isNull()) return std::nullopt;
+    if (contents.isStream()) {
+        if (contents.isIndirect() && exists(contents.getObjGen())) return std::nullopt;
+        return std::vector<QPDFObjectHandle>{};
+    }
+    // Neither a stream nor a list of them: draws nothing.
+    if (!contents.isArray()) return std::vector<QPDFObjectHandle>{};
     std::vector<QPDFObjectHandle> streams;
     bool left_out = false;
     for (auto entry : contents.aitems()) {

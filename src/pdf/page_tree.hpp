@@ -69,7 +69,8 @@ std::vector<QPDFObjectHandle> kept_kids(QPDFObjectHandle node, const PageTreeWal
 // The entries of a page's Contents array that are streams, when the array
 // holds anything else (a null, a number, a reference to an object that is
 // not a stream or is not written): such entries draw nothing and make the
-// file invalid. None when the Contents need no change.
+// file invalid. A Contents that is neither a stream nor an array gives an
+// empty list. None when the Contents need no change.
 std::optional<std::vector<QPDFObjectHandle>> content_streams_only(QPDFObjectHandle page, const ObjectExists& exists);
 
 // The four inheritable page attributes, in the order in which they are

@@ -625,7 +625,8 @@ TEST(PageLoss, ACountThatIsMerelyTooHighWarnsOfNothing) {
 // Contents arrays that hold something other than streams (a null, a
 // number, a reference to a dictionary or to nothing): those entries draw
 // nothing and are left out, so that the written file is valid; an array of
-// nothing but such entries leaves the page without Contents.
+// nothing but such entries, or a Contents that is neither a stream nor an
+// array, leaves the page without Contents.
 TEST(PageLoss, ContentsEntriesThatAreNoStreamsAreLeftOut) {
     const struct {
         const char* name;
@@ -637,14 +638,15 @@ TEST(PageLoss, ContentsEntriesThatAreNoStreamsAreLeftOut) {
          "Eins Zwei Drei "},
         {"nur solche Einträge", "<< /Type /Page /Parent 2 0 R /Contents [null 3 0 R] >>", "Eins Drei "},
         {"indirektes Array", "<< /Type /Page /Parent 2 0 R /Contents 10 0 R >>", "Eins Zwei Drei "},
+        {"kein Array, sondern ein Dictionary", "<< /Type /Page /Parent 2 0 R /Contents 3 0 R >>", "Eins Drei "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         kavelo::testing::TestFolder folder;
         const auto source =
             folder.write("quelle.pdf", three_pages(c.second_page, "[4 0 R 5 0 R 6 0 R]", {"[8 0 R (kein Strom)]"}));
-        ASSERT_NE(run_tool("qpdf --check " + quoted(source.string()) + " 2>&1").output.find("non-stream"),
-                  std::string::npos);
+        // qpdf warns about the source's Contents.
+        ASSERT_EQ(run_tool("qpdf --check " + quoted(source.string()) + " >/dev/null 2>&1").exit_code, 3);
         const std::string bytes = read_all(source);
         std::vector<std::pair<std::string, std::filesystem::path>> outputs;
         for (const auto& [way_name, way] : both_ways) {
