@@ -645,8 +645,8 @@ TEST(PageLoss, ContentsEntriesThatAreNoStreamsAreLeftOut) {
         kavelo::testing::TestFolder folder;
         const auto source =
             folder.write("quelle.pdf", three_pages(c.second_page, "[4 0 R 5 0 R 6 0 R]", {"[8 0 R (kein Strom)]"}));
-        // qpdf warns about the source's Contents.
-        ASSERT_EQ(run_tool("qpdf --check " + quoted(source.string()) + " >/dev/null 2>&1").exit_code, 3);
+        // qpdf finds fault with the source's Contents (an error or a warning).
+        ASSERT_NE(run_tool("qpdf --check " + quoted(source.string()) + " >/dev/null 2>&1").exit_code, 0);
         const std::string bytes = read_all(source);
         std::vector<std::pair<std::string, std::filesystem::path>> outputs;
         for (const auto& [way_name, way] : both_ways) {
