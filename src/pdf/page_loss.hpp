@@ -24,7 +24,7 @@ using PageLosses = std::vector<PageLoss>;
 struct PageTreeSummary {
     bool has_kids = false;           // the root is a dictionary with a Kids array
     std::optional<long long> count;  // the root's Count, when a whole number of at least 0
-    int passed_over = 0;             // kids that name no object or hold direct values
+    int passed_over = 0;             // kids that name no object, hold direct values or list no pages
     long long readable = 0;          // the pages taken over
 };
 
