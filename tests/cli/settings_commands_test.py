@@ -229,7 +229,8 @@ class SaveFolderCommandTest(CommandTest):
         before = self.profile.settings_bytes()
         ok, text = self.profile.invoke("set_save_dir", {"kind": "pdfText", "path": locked}, as_user=65534)
         self.assertFalse(ok)
-        self.assertEqual(text, "Der Ordner ist nicht beschreibbar: Permission denied (os error 13)")
+        self.assertEqual(text, "Der Ordner ist nicht beschreibbar: " + locked + " (keine Schreibberechtigung für "
+                               "diesen Ordner) – Technische Angabe: Permission denied (os error 13)")
         self.assertEqual(self.profile.settings_bytes(), before)
 
     def test_integrations_keep_only_supported_values(self):

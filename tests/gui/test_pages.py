@@ -303,6 +303,93 @@ class PagesTest(unittest.TestCase):
         wait_for(lambda: len(self.rows() or []) == 4, what="four rows")
         self.save_shots("merge-four")
 
+    def start_merge_into(self, target):
+        """Presses "Nur zusammenführen" and gives the save dialog the target
+        (the proposed name and folder when target is None)."""
+        self.page.click(button("Nur zusammenführen"))
+        if target is None:
+            self.in_dialog("PDF speichern", ("key", "Return"))
+        else:
+            self.in_dialog("PDF speichern", ("key", "ctrl+a"), ("type", target), ("key", "Delete"), ("key", "Return"))
+
+    def test_merge_messages_name_the_file_and_the_cause(self):
+        """A folder that cannot be written to and a source that needs a
+        password to open: each message names the folder or file once, says
+        the cause in German, and the system's or library's words come last."""
+        sources = self.folder("quellen", ["Kaufvertrag"])
+        locked = os.path.join(sources, "Kontoauszug.pdf")
+        subprocess.run(["qpdf", "--encrypt", "geheim", "eigentuemer", "256", "--",
+                        os.path.join(sources, "Kaufvertrag.pdf"), locked], check=True)
+        self.page.click("//button[.//span[normalize-space(.)='PDFs zusammenführen']]")
+        self.page.wait_heading("PDFs zusammenführen")
+        self.page.click("//button[contains(@class,'empty-dropzone')]")
+        self.choose_all_pdfs_in(sources)
+        wait_for(lambda: len(self.rows() or []) == 2, what="two rows")
+
+        # A folder that even root may not write to: immutable (chattr +i),
+        # "Operation not permitted".
+        frozen = self.folder("gesperrt")
+        if subprocess.run(["chattr", "+i", frozen], capture_output=True).returncode == 0:
+            self.addCleanup(lambda: subprocess.run(["chattr", "-i", frozen]))
+            self.start_merge_into(os.path.join(frozen, "akt.pdf"))
+            wait_for(lambda: self.page.error_text() is not None, timeout=60, what="the error line")
+            self.assertEqual(self.page.error_text(),
+                             "Der Ordner ist nicht beschreibbar: %s (keine Schreibberechtigung für diesen Ordner) "
+                             "– Technische Angabe: Operation not permitted (os error 1)" % frozen)
+            self.save_shots("merge-folder-not-writable")
+        else:
+            print("\nchattr +i is not available here: the unwritable folder is not shown", file=sys.stderr)
+
+        output = self.folder("ausgabe")
+        self.start_merge_into(os.path.join(output, "akt.pdf"))
+        expected = ("PDF konnte nicht gelesen werden (%s): die Datei ist mit einem Kennwort zum Öffnen geschützt"
+                    % locked)
+        wait_for(lambda: self.page.error_text() == expected, timeout=60, what="the password sentence")
+        self.save_shots("merge-password")
+        self.assertEqual(os.listdir(output), [])
+
+    def test_a_damaged_settings_file_is_named_and_merging_goes_on(self):
+        """The settings page names the damaged file and what helps; merging,
+        which needs no notary, proposes the Downloads folder."""
+        folder = os.path.join(self.profile.env["XDG_DATA_HOME"], APP_FOLDER)
+        os.makedirs(folder, exist_ok=True)
+        settings = os.path.join(folder, "settings.json")
+        damaged = b'{"defaultSaveDir": "/home/anna", "notaries": [}'
+        with open(settings, "wb") as out:
+            out.write(damaged)
+        self.page.click("//button[@aria-label='Einstellungen']")
+        self.page.wait_heading("Einstellungen")
+        shown = wait_for(lambda: self.page.execute(
+            "const row = document.querySelector('.settings-unreadable-row code'); return row ? row.textContent : null;"),
+            what="the damaged settings")
+        self.assertTrue(shown.startswith(
+            "Einstellungen sind beschädigt: Die Datei %s ist keine gültige Einstellungsdatei. Abhilfe: die Datei "
+            "umbenennen oder löschen; Kavelo legt beim nächsten Zugriff eine neue an, mit dem Downloads-Ordner als "
+            "Speicherort und den vorgegebenen Notaren (selbst angelegte Notare und Beziehungen sind dann neu "
+            "einzutragen) – Technische Angabe: " % settings), shown)
+        self.save_shots("settings-damaged")
+
+        self.page.click("//button[@aria-label='Zurück']")
+        wait_for(lambda: self.page.execute("return document.querySelector('.dashboard') !== null"),
+                 what="the start page")
+        sources = self.folder("quellen", ["Kaufvertrag", "Vollmacht"])
+        self.page.click("//button[.//span[normalize-space(.)='PDFs zusammenführen']]")
+        self.page.wait_heading("PDFs zusammenführen")
+        self.page.click("//button[contains(@class,'empty-dropzone')]")
+        self.choose_all_pdfs_in(sources)
+        wait_for(lambda: len(self.rows() or []) == 2, what="two rows")
+        # The proposed name in the proposed folder, taken as it is.
+        self.start_merge_into(None)
+        wait_for(lambda: self.page.execute("return document.querySelector('.result-panel') !== null"), timeout=120,
+                 what="the result")
+        self.assertIsNone(self.page.error_text())
+        merged = os.path.join(self.profile.root, "Downloads", "zusammengefuehrt.pdf")
+        self.assertTrue(os.path.isfile(merged), os.listdir(os.path.join(self.profile.root, "Downloads")))
+        self.save_shots("merge-with-damaged-settings")
+        # The damaged file is left as it was.
+        with open(settings, "rb") as data:
+            self.assertEqual(data.read(), damaged)
+
     # --------------------------------------------------------------- settings
 
     def open_settings(self):
