@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "lib/result.hpp"
+#include "pdf/pdfa/page_look.hpp"
 
 class QPDF;
 
@@ -28,10 +28,6 @@ namespace kavelo::pdf {
 // over them; a Decode array on the image). Throws what qpdf throws for data
 // that cannot be decoded.
 std::optional<QPDFObjectHandle> composited_on_white(QPDF& document, QPDFObjectHandle image);
-
-// Judges a PDF whose pages come in pairs (the page as it is, then the page
-// changed): for every pair, whether the two look alike.
-using LookCheck = std::function<Result<std::vector<bool>>(const std::string& pairs_pdf, std::size_t pairs)>;
 
 struct FlatteningReport {
     // Pages whose soft-masked images became opaque ones.

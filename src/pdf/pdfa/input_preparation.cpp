@@ -13,6 +13,7 @@
 
 #include "pdf/pdf_source.hpp"
 #include "pdf/pdfa/idle_transparency.hpp"
+#include "pdf/pdfa/image_flattening.hpp"
 #include "pdf/pdfa/glyph_mend.hpp"
 #include "pdf/pdfa/resource_trim.hpp"
 #include "platform/file_io.hpp"

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "lib/result.hpp"
-#include "pdf/pdfa/image_flattening.hpp"
+#include "pdf/pdfa/page_look.hpp"
 
 namespace kavelo {
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,10 @@
 #include "lib/result.hpp"
 
 namespace kavelo::pdf {
+
+// Judges a PDF whose pages come in pairs (the page as it is, then the page
+// changed): for every pair, whether the two look alike.
+using LookCheck = std::function<Result<std::vector<bool>>(const std::string& pairs_pdf, std::size_t pairs)>;
 
 // The resolution of the renderings, in dots per inch.
 inline constexpr int look_resolution = 150;
