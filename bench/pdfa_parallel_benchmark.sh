@@ -9,11 +9,7 @@
 #
 #   [TWO_CORES=0,1] bench/pdfa_parallel_benchmark.sh BENCH_PDFA_PARALLEL [RUNS]
 #
-# The corpus, made here from Debian packages: the manual pages of the machine
-# set by groff and Ghostscript, some of them drawn again by cairo
-# (pdftocairo), the pdfTeX manuals that Debian installs (when present), and
-# the fixtures of tests/tools/pdfa-fixtures (ReportLab with photos and a
-# transparent page, img2pdf, LibreOffice, Ghostscript, qpdf). Each variant
+# The corpus is made from Debian packages (bench/pdfa_corpus.sh). Each variant
 # runs RUNS times (default 3), alternating; the fastest run counts. Peak
 # memory is /usr/bin/time's largest resident set of one process: the program
 # or one of its Ghostscript processes, whichever is larger (the processes of
@@ -30,33 +26,7 @@ corpus=$work/corpus
 mkdir -p "$corpus"
 export TZ=Europe/Vienna
 
-files=()
-pages=0
-add() {
-    local count
-    count=$(pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p')
-    [ -n "$count" ] || return 0
-    files+=("$1")
-    pages=$((pages + count))
-}
-for name in verweise gedreht ligaturen umlaute-truetype type3-pdf12 transparenz handbuch-cairo; do
-    "$fixtures" "$name" "$corpus/$name.pdf" 2>/dev/null && add "$corpus/$name.pdf"
-done
-for manual in /usr/share/doc/libtasn1-doc/libtasn1.pdf /usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf; do
-    [ -f "$manual" ] && add "$manual"
-done
-number=0
-while read -r page; do
-    number=$((number + 1))
-    out=$corpus/man-$number.pdf
-    zcat "$page" | groff -man -Tps 2>/dev/null | gs -q -dSAFER -sDEVICE=pdfwrite -o "$out" - 2>/dev/null || continue
-    # Every third one drawn again by cairo.
-    if [ $((number % 3)) -eq 0 ]; then
-        pdftocairo -pdf "$out" "$out.cairo" 2>/dev/null && mv "$out.cairo" "$out"
-    fi
-    add "$out"
-    [ "$pages" -ge 440 ] && break
-done < <(find /usr/share/man/man1 -name '*.1.gz' -size +12k -size -40k -printf '%s %p\n' | sort -rn | cut -d' ' -f2-)
+source "$here/pdfa_corpus.sh"
 echo "Korpus: ${#files[@]} Dateien, $pages Seiten, $(($(cat "${files[@]}" | wc -c) / 1024)) KiB"
 [ "$pages" -ge 400 ] || { echo "Korpus zu klein" >&2; exit 1; }
 echo "Last: $(uptime | sed 's/.*load average: /Last (1, 5, 15 min): /')"

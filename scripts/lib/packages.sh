@@ -14,9 +14,14 @@ KAVELO_NODE_PACKAGES=(
     nodejs npm
 )
 
+# The PDF/A-1b conversion gives Ghostscript fonts with the widths of the
+# office fonts that PDFs often do not embed: Liberation (Arial, Arial Narrow,
+# Times New Roman, Courier New; fonts-liberation, not fonts-liberation2,
+# which lacks Liberation Sans Narrow), Carlito (Calibri), Caladea (Cambria).
 KAVELO_RUN_PACKAGES=(
     xvfb xauth fonts-dejavu-core fonts-inter
     ghostscript ca-certificates
+    fonts-liberation fonts-crosextra-carlito fonts-crosextra-caladea
 )
 
 KAVELO_TEST_PACKAGES=(
@@ -25,7 +30,8 @@ KAVELO_TEST_PACKAGES=(
     python3-selenium xdotool x11-utils python3-gi gir1.2-gtk-3.0 minisign openssl
     poppler-utils qpdf libxml2-utils
     libpdfbox2-java default-jre-headless libjaxb-api-java libactivation-java
-    img2pdf python3-reportlab libreoffice-writer-nogui fonts-crosextra-carlito groff-base
+    img2pdf python3-reportlab python3-cairo htmldoc ruby ruby-prawn
+    libreoffice-writer-nogui groff-base groff
     python3-docx zstd
     fonts-urw-base35
     clang libclang-rt-14-dev

@@ -3,11 +3,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "lib/error_detail.hpp"
 #include "lib/uuid.hpp"
 #include "platform/file_io.hpp"
 #include "platform/os_error.hpp"
 
 namespace kavelo {
+
+namespace {
+
+// Why a folder cannot be written to, in words an office can act on.
+std::string write_failure_cause(const std::string& system_text) {
+    switch (platform::os_error_code(system_text).value_or(0)) {
+        case EACCES:
+        case EPERM: return "keine Schreibberechtigung für diesen Ordner";
+        case EROFS: return "der Datenträger ist schreibgeschützt";
+        case ENOSPC:
+        case EDQUOT: return "der Datenträger ist voll";
+        case ENOENT:
+        case ENOTDIR: return "der Ordner ist nicht mehr vorhanden";
+        case EIO: return "Fehler beim Zugriff auf den Datenträger";
+        default: return "das System lässt das Schreiben nicht zu";
+    }
+}
+
+}  // namespace
 
 Status check_writable_folder(const std::string& folder) {
     struct stat info {};
@@ -19,7 +41,10 @@ Status check_writable_folder(const std::string& folder) {
     test_file += ".notariats-app-write-test-" + new_uuid_v4();
 
     if (auto written = platform::write_whole_file(test_file, "test"); !written) {
-        return fail("Der Ordner ist nicht beschreibbar: " + written.error().message);
+        const auto& system_text = written.error().message;
+        return fail(with_technical_detail(
+            "Der Ordner ist nicht beschreibbar: " + folder + " (" + write_failure_cause(system_text) + ")",
+            system_text));
     }
     if (::unlink(test_file.c_str()) != 0) {
         return fail("Schreibtest konnte nicht bereinigt werden: " + platform::last_os_error_text());

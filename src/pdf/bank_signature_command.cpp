@@ -9,7 +9,7 @@
 #include "pdf/pdf_input_check.hpp"
 #include "pdf/pdf_merge.hpp"
 #include "pdf/pdf_paths.hpp"
-#include "pdf/pdfa/conversion.hpp"
+#include "pdf/placed_result.hpp"
 #include "pdf/signature_append.hpp"
 #include "pdf/form_numbers.hpp"
 #include "pdf/text_page_pdf.hpp"
@@ -28,8 +28,8 @@ bool has_positioned_text(const BankSignatureForm& form) {
 
 // The footer road: the text page as a PDF of its own in the temporary
 // folder, merged after the source; the page is removed whatever happens.
-Result<pdf::PageLosses> append_footer_page(const BankSignatureForm& form, const std::filesystem::path& source,
-                          const std::filesystem::path& output) {
+Result<pdf::StagedPdf> append_footer_page(const BankSignatureForm& form, const std::filesystem::path& source,
+                                          const std::filesystem::path& output) {
     const auto page = platform::temp_dir() / ("pdf-text-page-" + new_uuid_v4() + ".pdf");
     const auto lines = footer_page_lines(form.footer_text, std::chrono::system_clock::now());
     if (auto written = write_text_page_pdf(page, lines); !written) {
@@ -37,7 +37,7 @@ Result<pdf::PageLosses> append_footer_page(const BankSignatureForm& form, const 
         std::filesystem::remove(page, ignored);
         return std::move(written).take_error();
     }
-    auto merged = merge_pdf_documents({source, page}, output);
+    auto merged = stage_merged_pdf({source, page}, output);
     std::error_code ignored;
     std::filesystem::remove(page, ignored);
     return merged;
@@ -64,19 +64,11 @@ Result<FileResult> create_bank_signature_confirmation(BankSignatureForm form, st
     if (auto writable = check_writable_folder(folder->string()); !writable) return std::move(writable).take_error();
 
     auto appended =
-        positioned ? append_signature_pages(form, *source, output) : append_footer_page(form, *source, output);
+        positioned ? stage_signature_pages(form, *source, output) : append_footer_page(form, *source, output);
     if (!appended) return std::move(appended).take_error();
-    std::vector<std::string> warnings;
-    if (auto lost = pdf::page_loss_warning(*appended)) warnings.push_back(std::move(*lost));
-
-    auto converted = convert_to_pdfa(output);
-    if (!converted) {
-        warnings.push_back("PDF/A-1b konnte nicht erzeugt werden: " + converted.error().message);
-        return file_result_with_warnings(
-            output, "PDF wurde mit der Textseite zusammengefügt und als normales PDF gespeichert.", warnings);
-    }
-    return file_result_with_warnings(output, "PDF wurde mit der Textseite zusammengefügt und als PDF/A-1b gespeichert.",
-                                     warnings);
+    return place_converted_pdf(std::move(appended).value(), output,
+                               {"PDF wurde mit der Textseite zusammengefügt und als PDF/A-1b gespeichert.",
+                                "PDF wurde mit der Textseite zusammengefügt und als normales PDF gespeichert."});
 }
 
 }  // namespace kavelo

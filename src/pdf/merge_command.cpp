@@ -4,7 +4,7 @@
 #include "pdf/pdf_input_check.hpp"
 #include "pdf/pdf_merge.hpp"
 #include "pdf/pdf_paths.hpp"
-#include "pdf/pdfa/conversion.hpp"
+#include "pdf/placed_result.hpp"
 
 namespace kavelo {
 
@@ -16,17 +16,11 @@ Result<FileResult> merge_pdfs(std::vector<std::string> paths, std::string output
     const auto folder = parent_folder(output);
     if (!folder) return fail("Zielordner konnte nicht ermittelt werden.");
     if (auto writable = check_writable_folder(folder->string()); !writable) return std::move(writable).take_error();
-    auto merged = merge_pdf_documents(*inputs, output);
+    auto merged = stage_merged_pdf(*inputs, output);
     if (!merged) return std::move(merged).take_error();
-    std::vector<std::string> warnings;
-    if (auto lost = pdf::page_loss_warning(*merged)) warnings.push_back(std::move(*lost));
-    auto converted = convert_to_pdfa(output);
-    if (!converted) {
-        warnings.push_back("PDF/A-1b konnte nicht erzeugt werden: " + converted.error().message);
-        return file_result_with_warnings(output, "PDFs wurden zusammengeführt und als normales PDF gespeichert.",
-                                         warnings);
-    }
-    return file_result_with_warnings(output, "PDFs wurden zusammengeführt und als PDF/A-1b gespeichert.", warnings);
+    return place_converted_pdf(std::move(merged).value(), output,
+                               {"PDFs wurden zusammengeführt und als PDF/A-1b gespeichert.",
+                                "PDFs wurden zusammengeführt und als normales PDF gespeichert."});
 }
 
 }  // namespace kavelo

@@ -7,8 +7,10 @@ namespace kavelo::pdf {
 Result<std::optional<PageLoss>> judge_pages(const PageTreeSummary& tree, const std::string& source_text) {
     const long long readable = tree.readable;
     const long long announced = tree.count ? *tree.count : readable + tree.passed_over;
+    // Where every kid was read, nothing is missing, whatever a Count says.
+    const bool damaged = !tree.has_kids || tree.passed_over > 0;
     if (readable == 0) {
-        if (tree.has_kids && tree.passed_over == 0 && announced == 0) return std::optional<PageLoss>();
+        if (!damaged) return std::optional<PageLoss>();
         std::string reason;
         if (announced == 0) {
             reason = "der Seitenbaum enthält keine lesbare Seite";
@@ -19,7 +21,7 @@ Result<std::optional<PageLoss>> judge_pages(const PageTreeSummary& tree, const s
         }
         return fail(pdf_error::read(source_text, reason));
     }
-    if (readable >= announced) return std::optional<PageLoss>();
+    if (!damaged || readable >= announced) return std::optional<PageLoss>();
     return std::optional<PageLoss>(PageLoss{source_text, announced, readable});
 }
 

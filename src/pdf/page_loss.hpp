@@ -24,19 +24,21 @@ using PageLosses = std::vector<PageLoss>;
 struct PageTreeSummary {
     bool has_kids = false;           // the root is a dictionary with a Kids array
     std::optional<long long> count;  // the root's Count, when a whole number of at least 0
-    int passed_over = 0;             // kids that name no object or hold direct values
+    int passed_over = 0;             // kids that name no object, hold direct values or list no pages
     long long readable = 0;          // the pages taken over
 };
 
 // Judges one source. The pages announced are the root's Count, or without
-// one the pages taken over plus the kids passed over.
-// - No page taken over from a damaged tree (a root that is no dictionary or
-//   has no Kids array, a kid passed over, or pages announced): the error
+// one the pages taken over plus the kids passed over. Only a damaged tree (a
+// root that is no dictionary or has no Kids array, or a kid passed over)
+// loses pages: where every kid was read, a Count that is too high announces
+// pages that were never there.
+// - No page taken over from a damaged tree: the error
 //   "PDF konnte nicht gelesen werden ({}): keine der {} angekündigten Seiten
 //   kann gelesen werden" (or "die angekündigte Seite kann nicht gelesen
 //   werden" for one page, "der Seitenbaum enthält keine lesbare Seite" for
 //   none). An intact empty tree is no error and no loss.
-// - Fewer pages taken over than announced: the loss.
+// - Fewer pages taken over from a damaged tree than announced: the loss.
 // - Otherwise none.
 Result<std::optional<PageLoss>> judge_pages(const PageTreeSummary& tree, const std::string& source_text);
 

@@ -43,10 +43,9 @@ Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& e
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.next >= frame.count) {
-            if (frame.pruned) {
-                walk.pruned.push_back({frame.node, static_cast<int>(walk.pages.size() - frame.first_page)});
-                if (stack.size() > 1) stack[stack.size() - 2].pruned = true;
-            }
+            walk.nodes.push_back(
+                {frame.node, static_cast<long long>(walk.pages.size() - frame.first_page), frame.pruned});
+            if (frame.pruned && stack.size() > 1) stack[stack.size() - 2].pruned = true;
             stack.pop_back();
             continue;
         }
@@ -83,6 +82,13 @@ Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& e
             return fail("der Seitenbaum enthält einen Knoten mehrfach (Objekt " + std::to_string(kid.getObjectID()) +
                         ")");
         }
+        if (!kid.getKey("/Kids").isArray()) {
+            // A node whose pages cannot be listed.
+            frame.pruned = true;
+            ++walk.passed_over;
+            walk.left_out.insert(kid.getObjGen());
+            continue;
+        }
         if (static_cast<int>(stack.size()) >= max_page_tree_depth) {
             return fail("der Seitenbaum ist tiefer als " + std::to_string(max_page_tree_depth) + " Ebenen");
         }
@@ -102,14 +108,37 @@ PageTreeSummary summarize_page_tree(QPDFObjectHandle root, const PageTreeWalk& w
     return summary;
 }
 
-std::vector<QPDFObjectHandle> existing_kids(QPDFObjectHandle node, const ObjectExists& exists) {
+std::vector<QPDFObjectHandle> kept_kids(QPDFObjectHandle node, const PageTreeWalk& walk, const ObjectExists& exists) {
     std::vector<QPDFObjectHandle> kept;
     auto kids = node.getKey("/Kids");
     if (!kids.isArray()) return kept;
     for (auto kid : kids.aitems()) {
-        if (kid.isIndirect() && exists(kid.getObjGen())) kept.push_back(kid);
+        if (kid.isIndirect() && exists(kid.getObjGen()) && !walk.left_out.count(kid.getObjGen())) kept.push_back(kid);
     }
     return kept;
+}
+
+std::optional<std::vector<QPDFObjectHandle>> content_streams_only(QPDFObjectHandle page, const ObjectExists& exists) {
+    auto contents = page.getKey("/Contents");
+    // Absent, or naming nothing: not written anyway.
+    if (contents.isNull()) return std::nullopt;
+    if (contents.isStream()) {
+        if (contents.isIndirect() && exists(contents.getObjGen())) return std::nullopt;
+        return std::vector<QPDFObjectHandle>{};
+    }
+    // Neither a stream nor a list of them: draws nothing.
+    if (!contents.isArray()) return std::vector<QPDFObjectHandle>{};
+    std::vector<QPDFObjectHandle> streams;
+    bool left_out = false;
+    for (auto entry : contents.aitems()) {
+        if (entry.isIndirect() && exists(entry.getObjGen()) && entry.isStream()) {
+            streams.push_back(entry);
+        } else {
+            left_out = true;
+        }
+    }
+    if (!left_out) return std::nullopt;
+    return streams;
 }
 
 std::optional<QPDFObjectHandle> inherited_attribute(QPDFObjectHandle page, const std::string& key) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,44 +23,55 @@ inline constexpr int max_page_tree_depth = 256;
 // false is passed over.
 using ObjectExists = std::function<bool(QPDFObjGen)>;
 
-// A page tree node whose Kids name objects that do not exist or hold direct
-// values, or one above it: what its Kids and Count must become so that it
-// lists only what is there.
-struct PrunedNode {
+// A page tree node as the walk found it, the root included.
+struct TreeNode {
     QPDFObjectHandle node;
-    int pages = 0;  // the pages below it
+    long long pages = 0;  // the pages below it that the walk took
+    // Its Kids name something that is left out where the tree is written (a
+    // kid passed over, or a node whose own Kids cannot be read), or a node
+    // below it is such a node.
+    bool pruned = false;
 };
 
 struct PageTreeWalk {
     // The pages in page order.
     std::vector<QPDFObjectHandle> pages;
-    // Nodes with Kids that name no object or hold direct values, and their
-    // ancestors.
-    std::vector<PrunedNode> pruned;
-    // The kids passed over: direct values and references to objects that
-    // do not exist.
+    // Every node, each after the nodes below it; the root last.
+    std::vector<TreeNode> nodes;
+    // Nodes that exist but whose Kids are no array: no page of theirs can be
+    // read, and they are left out of their parent's Kids.
+    std::set<QPDFObjGen> left_out;
+    // The kids passed over: direct values, references to objects that do
+    // not exist, and the nodes of left_out.
     int passed_over = 0;
 };
 
 // The pages below the node in page order: the kids that are dictionaries
 // and not themselves nodes (Type Pages, or a Kids array and a Type other
 // than Page). A page keeps no Kids in a written file: readers would take it
-// for a node. Kids
-// that are direct objects, and references to objects that do not exist, are
-// passed over. A kid that exists but is not a dictionary (a damaged object
-// that qpdf reads as null) is refused with a description naming the page,
-// as are a node met twice (a cycle, or a node shared by two parents) and a
-// tree deeper than max_page_tree_depth.
+// for a node. Kids that are direct objects, references to objects that do
+// not exist, and nodes without a Kids array are passed over. A kid that
+// exists but is not a dictionary (a damaged object that qpdf reads as null)
+// is refused with a description naming the page, as are a node met twice
+// (a cycle, or a node shared by two parents) and a tree deeper than
+// max_page_tree_depth. The root is taken for a node whatever its Type.
 Result<PageTreeWalk> walk_page_tree(QPDFObjectHandle root, const ObjectExists& exists);
 
 // The root's shape and Count, the kids the walk passed over and the pages
 // taken over, for judge_pages.
 PageTreeSummary summarize_page_tree(QPDFObjectHandle root, const PageTreeWalk& walk, long long readable);
 
-// The kids of a node that are references to objects that exist; direct
-// values and references to nothing are left out. Kids given as a reference
-// to an array are followed.
-std::vector<QPDFObjectHandle> existing_kids(QPDFObjectHandle node, const ObjectExists& exists);
+// The kids of a node that a written tree keeps: references to objects that
+// exist and are not left out by the walk. Kids given as a reference to an
+// array are followed.
+std::vector<QPDFObjectHandle> kept_kids(QPDFObjectHandle node, const PageTreeWalk& walk, const ObjectExists& exists);
+
+// The entries of a page's Contents array that are streams, when the array
+// holds anything else (a null, a number, a reference to an object that is
+// not a stream or is not written): such entries draw nothing and make the
+// file invalid. A Contents that is neither a stream nor an array gives an
+// empty list. None when the Contents need no change.
+std::optional<std::vector<QPDFObjectHandle>> content_streams_only(QPDFObjectHandle page, const ObjectExists& exists);
 
 // The four inheritable page attributes, in the order in which they are
 // copied onto a page.

@@ -80,6 +80,9 @@ std::optional<InputFailure> copy_input(QPDF& document, const std::string& input_
     auto walk = pdf::walk_page_tree(root, exists);
     if (!walk) return InputFailure{FailedStep::Reading, walk.error().message};
     const auto& pages = walk->pages;
+    const pdf::ObjectExists written = [&numbers](QPDFObjGen objgen) {
+        return numbers.count(pdf::object_key(objgen)) != 0;
+    };
     const pdf::ReferenceMap map = [&numbers](QPDFObjGen target) -> std::optional<QPDFObjGen> {
         const auto found = numbers.find(pdf::object_key(target));
         if (found == numbers.end()) return std::nullopt;
@@ -102,6 +105,20 @@ std::optional<InputFailure> copy_input(QPDF& document, const std::string& input_
                 changes.push_back({key, std::move(text)});
             }
         }
+        // Contents entries that are no streams (or are not written) draw
+        // nothing and would make the file invalid.
+        if (auto streams = pdf::content_streams_only(page, written)) {
+            std::optional<std::string> contents;
+            if (!streams->empty()) {
+                contents.emplace("[");
+                for (const auto& stream : *streams) {
+                    if (contents->size() > 1) *contents += ' ';
+                    pdf::append_value(*contents, stream, map);
+                }
+                *contents += ']';
+            }
+            changes.push_back({"/Contents", std::move(contents)});
+        }
         std::string body;
         pdf::append_dictionary(body, page, map, changes);
         state.held_pages.push_back({found->second, std::move(body)});
@@ -122,6 +139,14 @@ std::optional<InputFailure> copy_input(QPDF& document, const std::string& input_
 }  // namespace
 
 Result<pdf::PageLosses> merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output) {
+    auto staged = stage_merged_pdf(inputs, output);
+    if (!staged) return std::move(staged).take_error();
+    if (auto placed = staged->file.commit(); !placed) return fail(pdf_error::save(placed.error().message));
+    return std::move(staged->losses);
+}
+
+Result<pdf::StagedPdf> stage_merged_pdf(const std::vector<std::filesystem::path>& inputs,
+                                        const std::filesystem::path& output) {
     MergeState state;
     {
         // The output is checked only when it is committed, so that every
@@ -136,14 +161,14 @@ Result<pdf::PageLosses> merge_pdf_documents(const std::vector<std::filesystem::p
     for (const auto& input : inputs) {
         const auto input_text = platform::path_text(input);
         auto bytes = platform::read_whole_file(input);
-        if (!bytes) return fail(pdf_error::read(input_text, bytes.error().message));
+        if (!bytes) return fail(pdf_error::read(input_text, pdf::file_read_cause(bytes.error().message)));
         auto document = pdf::open_document(*bytes, input_text);
         if (!document) return fail(pdf_error::read(input_text, document.error().message));
         std::optional<InputFailure> failure;
         try {
             failure = copy_input(**document, input_text, state);
         } catch (const std::exception& error) {
-            failure = InputFailure{FailedStep::Reading, error.what()};
+            failure = InputFailure{FailedStep::Reading, pdf::damage_cause(error, input_text)};
         }
         if (failure) {
             switch (failure->step) {
@@ -178,9 +203,9 @@ Result<pdf::PageLosses> merge_pdf_documents(const std::vector<std::filesystem::p
     Status written = writer.own_object(QPDFObjGen(root, 0), root_body);
     if (written) written = writer.own_object(QPDFObjGen(catalog, 0), catalog_body);
     if (written) written = writer.full_xref_and_trailer(catalog + 1, trailer);
-    if (written) written = state.output->commit();
+    if (written) written = state.output->finish_writing();
     if (!written) return fail(pdf_error::save(written.error().message));
-    return std::move(state.losses);
+    return pdf::StagedPdf{std::move(*state.output), std::move(state.losses)};
 }
 
 }  // namespace kavelo

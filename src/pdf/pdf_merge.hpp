@@ -6,6 +6,7 @@
 
 #include "lib/result.hpp"
 #include "pdf/page_loss.hpp"
+#include "pdf/staged_pdf.hpp"
 
 namespace kavelo {
 
@@ -22,5 +23,10 @@ namespace kavelo {
 // Errors: "PDF konnte nicht gelesen werden ({}): {}", "Die ausgewählten PDFs
 // enthalten keine Seiten.", "PDF konnte nicht gespeichert werden: {}".
 Result<pdf::PageLosses> merge_pdf_documents(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& output);
+
+// The same merge, left complete in a temporary file beside output (which is
+// not touched yet) for a conversion before it takes its place.
+Result<pdf::StagedPdf> stage_merged_pdf(const std::vector<std::filesystem::path>& inputs,
+                                        const std::filesystem::path& output);
 
 }  // namespace kavelo

@@ -1,5 +1,6 @@
 #include "pdf/pdf_serializer.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -95,6 +96,13 @@ void append_value(std::string& out, QPDFObjectHandle value, const ReferenceMap& 
     }
 }
 
+bool is_placeholder_key(const std::string& key) {
+    constexpr std::string_view prefix = "/QPDFFake";
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(key.begin() + static_cast<std::ptrdiff_t>(prefix.size()), key.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void append_dictionary(std::string& out, QPDFObjectHandle dictionary, const ReferenceMap& map,
                        const std::vector<EntryChange>& changes) {
     out += "<<";
@@ -109,7 +117,7 @@ void append_dictionary(std::string& out, QPDFObjectHandle dictionary, const Refe
             }
         }
         if (change != nullptr && !change->value) continue;
-        if (change == nullptr && item.isNull()) continue;
+        if (change == nullptr && (item.isNull() || is_placeholder_key(key))) continue;
         out += ' ';
         out += name_text(key);
         out += ' ';

@@ -45,7 +45,12 @@ std::string number_text(float value);
 // the map. Streams cannot be direct and are written as null.
 void append_value(std::string& out, QPDFObjectHandle value, const ReferenceMap& map);
 
-// Appends a dictionary with some entries changed.
+// Whether a dictionary key is one that qpdf made up for a value it found
+// without a key ("/QPDFFake1"): such keys are never written.
+bool is_placeholder_key(const std::string& key);
+
+// Appends a dictionary with some entries changed; placeholder keys are left
+// out.
 void append_dictionary(std::string& out, QPDFObjectHandle dictionary, const ReferenceMap& map,
                        const std::vector<EntryChange>& changes);
 

@@ -1,6 +1,7 @@
 #include "pdf/pdf_source.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -8,25 +9,44 @@
 #include <vector>
 
 #include <qpdf/InputSource.hh>
+#include <qpdf/QPDFExc.hh>
 
+#include "pdf/pdf_errors.hpp"
 #include "platform/file_io.hpp"
 #include "platform/folders.hpp"
+#include "platform/os_error.hpp"
 
 namespace kavelo::pdf {
 
-Result<std::unique_ptr<QPDF>> open_document(const std::string& bytes, const std::string& description) {
-    try {
-        auto document = std::make_unique<QPDF>();
-        document->setSuppressWarnings(true);
-        document->setAttemptRecovery(true);
-        document->processMemoryFile(description.c_str(), bytes.data(), bytes.size(), "");
-        return document;
-    } catch (const std::exception& error) {
-        return fail(error.what());
+namespace {
+
+constexpr const char* damaged = "die Datei ist beschädigt oder unvollständig (etwa abgeschnitten)";
+
+// qpdf's words without the file's description in front.
+std::string library_words(const std::exception& error, const std::string& description) {
+    if (const auto* exception = dynamic_cast<const QPDFExc*>(&error)) return exception->getMessageDetail();
+    std::string words = error.what();
+    if (!description.empty() && words.compare(0, description.size(), description) == 0) {
+        words.erase(0, description.size());
+        const auto colon = words.find(": ");
+        if (colon != std::string::npos && (colon == 0 || words.front() == ' ')) words.erase(0, colon + 2);
     }
+    return words;
 }
 
-namespace {
+// Whether the file starts like a PDF: "%PDF-" within its first 1024 bytes,
+// where readers look for it.
+bool has_pdf_header(const std::string& bytes) {
+    return bytes.substr(0, 1024).find("%PDF-") != std::string::npos;
+}
+
+bool file_has_pdf_header(const platform::ReadOnlyFile& file) {
+    std::string start(1024, '\0');
+    auto read = file.read_at(0, start.data(), start.size());
+    if (!read) return true;  // cannot tell: qpdf's words say more
+    start.resize(*read);
+    return has_pdf_header(start);
+}
 
 // qpdf's input from a file read through a window of its bytes: qpdf moves
 // back and forth in small steps (to an object, a few bytes, back), which
@@ -116,19 +136,57 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<QPDF>> open_document_file(const std::filesystem::path& path) {
-    auto file = platform::ReadOnlyFile::open(path);
-    if (!file) return file.error();
+Result<std::unique_ptr<QPDF>> open_document(const std::string& bytes, const std::string& description) {
+    if (bytes.empty()) return fail("die Datei ist leer");
     try {
         auto document = std::make_unique<QPDF>();
         document->setSuppressWarnings(true);
         document->setAttemptRecovery(true);
-        document->processInputSource(
-            std::make_shared<WindowedFileSource>(std::move(file).value(), platform::path_text(path)), "");
+        document->processMemoryFile(description.c_str(), bytes.data(), bytes.size(), "");
         return document;
+    } catch (const QPDFExc& error) {
+        if (error.getErrorCode() == qpdf_e_password) return fail("die Datei ist mit einem Kennwort zum Öffnen geschützt");
+        if (!has_pdf_header(bytes)) return fail("die Datei ist keine PDF-Datei");
+        return fail(pdf_error::with_detail(damaged, error.getMessageDetail()));
     } catch (const std::exception& error) {
-        return fail(error.what());
+        if (!has_pdf_header(bytes)) return fail("die Datei ist keine PDF-Datei");
+        return fail(pdf_error::with_detail(damaged, library_words(error, description)));
     }
+}
+
+Result<std::unique_ptr<QPDF>> open_document_file(const std::filesystem::path& path) {
+    auto opened = platform::ReadOnlyFile::open(path);
+    if (!opened) return fail(file_read_cause(opened.error().message));
+    if (opened->size() == 0) return fail("die Datei ist leer");
+    const std::string description = platform::path_text(path);
+    const bool pdf_header = file_has_pdf_header(*opened);
+    try {
+        auto document = std::make_unique<QPDF>();
+        document->setSuppressWarnings(true);
+        document->setAttemptRecovery(true);
+        document->processInputSource(std::make_shared<WindowedFileSource>(std::move(opened).value(), description), "");
+        return document;
+    } catch (const QPDFExc& error) {
+        if (error.getErrorCode() == qpdf_e_password) return fail("die Datei ist mit einem Kennwort zum Öffnen geschützt");
+        if (!pdf_header) return fail("die Datei ist keine PDF-Datei");
+        return fail(pdf_error::with_detail(damaged, error.getMessageDetail()));
+    } catch (const std::exception& error) {
+        if (!pdf_header) return fail("die Datei ist keine PDF-Datei");
+        return fail(pdf_error::with_detail(damaged, library_words(error, description)));
+    }
+}
+
+std::string damage_cause(const std::exception& error, const std::string& description) {
+    return pdf_error::with_detail("die Datei ist beschädigt", library_words(error, description));
+}
+
+std::string file_read_cause(const std::string& system_text) {
+    const auto code = platform::os_error_code(system_text);
+    if (code == ENOENT) return pdf_error::with_detail("die Datei ist nicht mehr vorhanden", system_text);
+    if (code == EACCES || code == EPERM) {
+        return pdf_error::with_detail("es fehlt die Berechtigung, die Datei zu lesen", system_text);
+    }
+    return system_text;
 }
 
 int highest_object_number(QPDF& document) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,16 +16,29 @@
 
 namespace kavelo::pdf {
 
-// Parses the bytes, which must outlive the returned document. The error is
-// qpdf's description.
+// Parses the bytes, which must outlive the returned document. The error
+// says in German why the file cannot be read: "die Datei ist leer", "die
+// Datei ist keine PDF-Datei", "die Datei ist mit einem Kennwort zum Öffnen
+// geschützt", or that it is damaged or incomplete with qpdf's words (without
+// the description) as the detail at the end.
 Result<std::unique_ptr<QPDF>> open_document(const std::string& bytes, const std::string& description);
 
 // Opens the regular file at path and reads from it only what is asked for
 // (stream data when it is used or written), so that large files are never
 // held in memory whole. The file stays open while the document, or a
-// document that copied streams from it, lives. The error is qpdf's
-// description, or the system's text when the file cannot be opened.
+// document that copied streams from it, lives. The errors are those of
+// open_document, and for a file that cannot be read at all
+// file_read_cause's.
 Result<std::unique_ptr<QPDF>> open_document_file(const std::filesystem::path& path);
+
+// Why work on an opened document failed (qpdf met a damaged object only
+// then): that the file is damaged, with qpdf's words as the detail.
+std::string damage_cause(const std::exception& error, const std::string& description);
+
+// Why a file could not be read at all, from the system's error text: in
+// German for a missing file and a missing permission, with the system's
+// words as the detail.
+std::string file_read_cause(const std::string& system_text);
 
 // The highest object number of the document's cross-reference table.
 int highest_object_number(QPDF& document);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <limits>
 #include <map>
 #include <set>
 
@@ -54,17 +53,16 @@ Result<PageTreeEntry> find_page_tree(QPDF& document) {
     return PageTreeEntry{catalog, pages.getObjGen()};
 }
 
-// The page tree as the written file holds it: the nodes that change (the
-// root with the new pages; nodes that named missing objects, without them)
-// and their new entries.
+// The page tree as the written file holds it: the objects that change and
+// their new entries.
 using NodeChanges = std::map<QPDFObjGen, std::vector<pdf::EntryChange>>;
 
-std::string kids_text(const std::vector<QPDFObjectHandle>& kids, const std::vector<int>& new_pages,
-                      const pdf::ReferenceMap& map) {
+std::string references_text(const std::vector<QPDFObjectHandle>& objects, const std::vector<int>& new_pages,
+                            const pdf::ReferenceMap& map) {
     std::string text = "[";
-    for (const auto& kid : kids) {
+    for (const auto& object : objects) {
         if (text.size() > 1) text += ' ';
-        pdf::append_value(text, kid, map);
+        pdf::append_value(text, object, map);
     }
     for (const int number : new_pages) {
         if (text.size() > 1) text += ' ';
@@ -73,34 +71,43 @@ std::string kids_text(const std::vector<QPDFObjectHandle>& kids, const std::vect
     return text + "]";
 }
 
-// The root gets the new pages at the end of its Kids and its Count grows by
-// their number; a node whose Kids named objects that do not exist (and every
-// node above it) lists only what is there and counts the pages it holds.
+bool count_is(QPDFObjectHandle node, long long pages) {
+    auto count = node.getKey("/Count");
+    return count.isInteger() && count.getIntValue() == pages;
+}
+
+// The root gets the new pages at the end of its Kids. Every node's Count is
+// the number of pages written below it, whatever the source's said; a node
+// whose Kids named what is left out (and every node above it) lists only
+// what is there. The pages lose what would make them invalid.
 NodeChanges page_tree_changes(QPDFObjectHandle root, const pdf::PageTreeWalk& walk, const std::vector<int>& new_pages,
                               const pdf::ObjectExists& exists, const pdf::ReferenceMap& map) {
     NodeChanges changes;
-    std::optional<long long> root_pages;
-    for (const auto& pruned : walk.pruned) {
-        if (pruned.node.getObjGen() == root.getObjGen()) {
-            root_pages = pruned.pages;
-            continue;
-        }
-        changes[pruned.node.getObjGen()] = {{"/Kids", kids_text(pdf::existing_kids(pruned.node, exists), {}, map)},
-                                            {"/Count", std::to_string(pruned.pages)}};
+    for (const auto& node : walk.nodes) {
+        if (node.node.getObjGen() == root.getObjGen()) continue;
+        auto& entries = changes[node.node.getObjGen()];
+        if (node.pruned) entries.push_back({"/Kids", references_text(pdf::kept_kids(node.node, walk, exists), {}, map)});
+        if (node.pruned || !count_is(node.node, node.pages)) entries.push_back({"/Count", std::to_string(node.pages)});
+        if (entries.empty()) changes.erase(node.node.getObjGen());
     }
-    // A page keeps no Kids: readers would take it for a node.
     for (auto page : walk.pages) {
-        if (page.hasKey("/Kids")) changes[page.getObjGen()] = {{"/Kids", std::nullopt}};
+        std::vector<pdf::EntryChange> entries;
+        // A page keeps no Kids: readers would take it for a node.
+        if (page.hasKey("/Kids")) entries.push_back({"/Kids", std::nullopt});
+        // Contents entries that are no streams draw nothing.
+        if (auto streams = pdf::content_streams_only(page, exists)) {
+            entries.push_back({"/Contents", streams->empty() ? std::nullopt
+                                                             : std::optional(references_text(*streams, {}, map))});
+        }
+        if (!entries.empty()) changes[page.getObjGen()] = std::move(entries);
     }
-    auto count = root.getKey("/Count");
-    long long previous = root_pages ? *root_pages : count.isInteger() ? count.getIntValue() : 0;
-    const auto added = static_cast<long long>(new_pages.size());
-    // A Count at the end of the integer range stays there instead of overflowing.
-    if (previous > std::numeric_limits<long long>::max() - added) previous = std::numeric_limits<long long>::max() - added;
-    // The root has no Parent: a reader that finds one takes the node above
-    // for the root and shows other pages than the catalog names.
-    changes[root.getObjGen()] = {{"/Kids", kids_text(pdf::existing_kids(root, exists), new_pages, map)},
-                                 {"/Count", std::to_string(previous + added)},
+    const auto pages = static_cast<long long>(walk.pages.size() + new_pages.size());
+    // The root is a node whatever its Type said, and has no Parent: a reader
+    // that finds one takes the node above for the root and shows other
+    // pages than the catalog names.
+    changes[root.getObjGen()] = {{"/Type", "/Pages"},
+                                 {"/Kids", references_text(pdf::kept_kids(root, walk, exists), new_pages, map)},
+                                 {"/Count", std::to_string(pages)},
                                  {"/Parent", std::nullopt}};
     return changes;
 }
@@ -205,8 +212,8 @@ Result<SourcePages> walk_source_pages(QPDFObjectHandle root, const pdf::ObjectEx
     return pages;
 }
 
-Result<pdf::PageLosses> rewrite(const BankSignatureForm& form, const std::string& source_text, const std::string& source_bytes,
-               const std::filesystem::path& output) {
+Result<pdf::StagedPdf> rewrite(const BankSignatureForm& form, const std::string& source_text,
+                               const std::string& source_bytes, const std::filesystem::path& output) {
     auto opened = pdf::open_document(source_bytes, source_text);
     if (!opened) return fail(pdf_error::read(source_text, opened.error().message));
     QPDF& document = **opened;
@@ -284,13 +291,13 @@ Result<pdf::PageLosses> rewrite(const BankSignatureForm& form, const std::string
         written = writer.full_xref_and_trailer(
             size, "<< /Size " + std::to_string(size) + kept_trailer_entries(trailer, map) + " >>", removed);
     }
-    if (written) written = pending->commit();
+    if (written) written = pending->finish_writing();
     if (!written) return fail(pdf_error::save(written.error().message));
-    return std::move(source_pages->losses);
+    return pdf::StagedPdf{std::move(pending).value(), std::move(source_pages->losses)};
 }
 
-Result<pdf::PageLosses> incremental_update(const BankSignatureForm& form, const std::string& source_text,
-                          const std::string& source_bytes, const std::filesystem::path& output) {
+Result<pdf::StagedPdf> incremental_update(const BankSignatureForm& form, const std::string& source_text,
+                                          const std::string& source_bytes, const std::filesystem::path& output) {
     auto opened = pdf::open_document(source_bytes, source_text);
     if (!opened) return fail(pdf_error::read(source_text, opened.error().message));
     QPDF& document = **opened;
@@ -349,19 +356,25 @@ Result<pdf::PageLosses> incremental_update(const BankSignatureForm& form, const 
                                                   kept_trailer_entries(trailer, same) + " /Prev " +
                                                   std::to_string(*previous) + " >>");
     }
-    if (written) written = pending->commit();
+    if (written) written = pending->finish_writing();
     if (!written) return fail(pdf_error::save(written.error().message));
-    return std::move(source_pages->losses);
+    return pdf::StagedPdf{std::move(pending).value(), std::move(source_pages->losses)};
 }
 
 // Runs one way of appending; a fault of the library becomes a read error.
 template <class Way>
-Result<pdf::PageLosses> guarded(Way way, const std::string& source_text) {
+Result<pdf::StagedPdf> guarded(Way way, const std::string& source_text) {
     try {
         return way();
     } catch (const std::exception& error) {
-        return fail(pdf_error::read(source_text, error.what()));
+        return fail(pdf_error::read(source_text, pdf::damage_cause(error, source_text)));
     }
+}
+
+Result<pdf::PageLosses> placed(Result<pdf::StagedPdf> staged) {
+    if (!staged) return std::move(staged).take_error();
+    if (auto moved = staged->file.commit(); !moved) return fail(pdf_error::save(moved.error().message));
+    return std::move(staged->losses);
 }
 
 }  // namespace
@@ -369,28 +382,34 @@ Result<pdf::PageLosses> guarded(Way way, const std::string& source_text) {
 Result<pdf::PageLosses> append_by_rewrite(const BankSignatureForm& form, const std::filesystem::path& source,
                          const std::string& source_bytes, const std::filesystem::path& output) {
     const auto source_text = platform::path_text(source);
-    return guarded([&] { return rewrite(form, source_text, source_bytes, output); }, source_text);
+    return placed(guarded([&] { return rewrite(form, source_text, source_bytes, output); }, source_text));
 }
 
 Result<pdf::PageLosses> append_by_incremental_update(const BankSignatureForm& form, const std::filesystem::path& source,
                                     const std::string& source_bytes, const std::filesystem::path& output) {
     const auto source_text = platform::path_text(source);
-    return guarded([&] { return incremental_update(form, source_text, source_bytes, output); }, source_text);
+    return placed(guarded([&] { return incremental_update(form, source_text, source_bytes, output); }, source_text));
 }
 
 Result<pdf::PageLosses> append_signature_pages(const BankSignatureForm& form, const std::filesystem::path& source,
                               const std::filesystem::path& output) {
+    return placed(stage_signature_pages(form, source, output));
+}
+
+Result<pdf::StagedPdf> stage_signature_pages(const BankSignatureForm& form, const std::filesystem::path& source,
+                                             const std::filesystem::path& output) {
+    const auto source_text = platform::path_text(source);
     auto bytes = platform::read_whole_file(source);
     if (!bytes) {
         // Neither way can run without the source.
-        const auto error = pdf_error::read(platform::path_text(source), bytes.error().message);
-        return fail(error + " (Fallback ebenfalls fehlgeschlagen: " + error + ")");
+        const auto error = pdf_error::read(source_text, pdf::file_read_cause(bytes.error().message));
+        return fail(pdf_error::fallback_failed(error, error));
     }
-    auto first = append_by_rewrite(form, source, *bytes, output);
+    auto first = guarded([&] { return rewrite(form, source_text, *bytes, output); }, source_text);
     if (first) return first;
-    auto second = append_by_incremental_update(form, source, *bytes, output);
+    auto second = guarded([&] { return incremental_update(form, source_text, *bytes, output); }, source_text);
     if (second) return second;
-    return fail(first.error().message + " (Fallback ebenfalls fehlgeschlagen: " + second.error().message + ")");
+    return fail(pdf_error::fallback_failed(first.error().message, second.error().message));
 }
 
 }  // namespace kavelo

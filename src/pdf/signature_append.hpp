@@ -9,6 +9,7 @@
 #include "lib/result.hpp"
 #include "pdf/bank_signature_form.hpp"
 #include "pdf/page_loss.hpp"
+#include "pdf/staged_pdf.hpp"
 
 namespace kavelo {
 
@@ -19,6 +20,11 @@ namespace kavelo {
 // judge_pages) and refuses a source that gives none of them.
 Result<pdf::PageLosses> append_signature_pages(const BankSignatureForm& form, const std::filesystem::path& source,
                               const std::filesystem::path& output);
+
+// The same, left complete in a temporary file beside output (which is not
+// touched yet) for a conversion before it takes its place.
+Result<pdf::StagedPdf> stage_signature_pages(const BankSignatureForm& form, const std::filesystem::path& source,
+                                             const std::filesystem::path& output);
 
 // The whole document written anew with a classic cross-reference table;
 // existing objects keep their numbers, the new ones follow.

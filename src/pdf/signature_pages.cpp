@@ -110,9 +110,13 @@ Result<std::vector<int>> build_signature_pages(NewObjects& document, const BankS
         std::string content;
         for (const auto& item : page.items) content += item_content(item, resource_of(item.font));
         const int stream = document.add("<< >>", std::move(content));
+        // The page states everything that decides how it looks, so that
+        // nothing is inherited from the source's page tree (a CropBox that
+        // would cut it, a Rotate that would turn it).
         pages.push_back(document.add("<< /Type /Page /Parent " + reference_text(pages_root) + " /MediaBox " +
-                                     media_box + " /Contents " + std::to_string(stream) +
-                                     " 0 R /Resources << /Font " + font_resources + " >> >>"));
+                                     media_box + " /CropBox " + media_box + " /Rotate 0 /Contents " +
+                                     std::to_string(stream) + " 0 R /Resources << /Font " + font_resources +
+                                     " >> >>"));
     }
     if (pages.empty()) return fail("Bitte geben Sie den Text ein, der eingefügt werden soll.");
     return pages;

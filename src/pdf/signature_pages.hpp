@@ -57,7 +57,8 @@ float page_height_or_default(float height);
 std::string item_content(const SignatureItem& item, const std::string& font_resource);
 
 // Adds the fonts, content streams and pages to `document`; the pages' Parent
-// is pages_root. Answers the page numbers in order, or "Bitte geben Sie den
+// is pages_root. Each page carries MediaBox, CropBox (the same), Rotate 0
+// and its Resources itself, inheriting none of them. Answers the page numbers in order, or "Bitte geben Sie den
 // Text ein, der eingefügt werden soll." when no page has an item.
 Result<std::vector<int>> build_signature_pages(NewObjects& document, const BankSignatureForm& form,
                                                QPDFObjGen pages_root);

@@ -36,6 +36,18 @@ std::optional<std::filesystem::path> executable_path();
 // the listing goes on. None when the folder cannot be listed at all.
 std::optional<std::vector<std::string>> folder_entry_names(const std::filesystem::path& folder);
 
+// The folders whose fonts the PDF/A-1b conversion may give Ghostscript for
+// fonts that a PDF names without embedding them. On Windows the system's
+// Fonts folder (FOLDERID_Fonts), which holds the office's own Calibri or
+// Arial; here the user's and the machine's own font folders, then the
+// folders of Debian's metric-compatible free fonts (fonts-liberation,
+// fonts-crosextra-carlito, fonts-crosextra-caladea).
+std::vector<std::filesystem::path> font_dirs();
+
+// The character that separates the paths of a list in one argument (":"
+// here, ";" on Windows).
+char path_list_separator();
+
 // A path as text; bytes that are not UTF-8 become U+FFFD.
 std::string path_text(const std::filesystem::path& path);
 

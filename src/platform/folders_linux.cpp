@@ -99,6 +99,17 @@ std::optional<fs::path> resource_dir() {
     return folder;
 }
 
+std::vector<fs::path> font_dirs() {
+    std::vector<fs::path> folders;
+    if (auto home = home_dir()) folders.push_back(*home / ".local/share/fonts");
+    folders.emplace_back("/usr/local/share/fonts");
+    folders.emplace_back("/usr/share/fonts/truetype/liberation");
+    folders.emplace_back("/usr/share/fonts/truetype/crosextra");
+    return folders;
+}
+
+char path_list_separator() { return ':'; }
+
 std::string path_text(const fs::path& path) { return decode_utf8_lossy(path.native()); }
 
 }  // namespace kavelo::platform

@@ -21,4 +21,18 @@ std::string os_error_text(const std::error_code& error) {
 
 std::string last_os_error_text() { return os_error_text(errno); }
 
+std::optional<int> os_error_code(std::string_view text) {
+    constexpr std::string_view marker = " (os error ";
+    const auto at = text.rfind(marker);
+    if (at == std::string_view::npos || text.empty() || text.back() != ')') return std::nullopt;
+    const auto digits = text.substr(at + marker.size(), text.size() - 1 - at - marker.size());
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    int code = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        code = code * 10 + (c - '0');
+    }
+    return code;
+}
+
 }  // namespace kavelo::platform

@@ -55,6 +55,10 @@ Result<ProcessOutput> run_process(const ProcessRequest& request);
 // start further ones.
 void end_child_processes();
 
+// Whether end_child_processes has run: the program is ending, and what a
+// child could not finish then is no result to keep.
+bool program_is_ending();
+
 // The file that a bare program name stands for on the search path, or the
 // path itself when it names a folder part. None when nothing is found.
 std::optional<std::string> resolve_program(const std::string& program);

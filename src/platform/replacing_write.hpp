@@ -41,18 +41,33 @@ public:
     Status write(std::string_view bytes);
     std::uint64_t size() const { return size_; }
 
+    // Flushes the bytes to disk and closes the temporary file, which stays
+    // at temporary_path() for work on it in place (a conversion that
+    // replaces it); commit() then moves whatever lies there onto the
+    // target, and an abandoned write removes it. Nothing more can be
+    // written.
+    Status finish_writing();
+
     // Flushes the file to disk and renames it onto the target.
     Status commit();
+
+    // Checks the target as commit() will (it exists as a regular file that
+    // may be written, or not at all); the error is the system's text.
+    Status check_target() const;
 
     const std::filesystem::path& temporary_path() const { return temporary_; }
 
 private:
     ReplacingWrite(std::filesystem::path target, std::filesystem::path temporary, std::FILE* file);
     void abandon();
+    Status commit_finished();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::FILE* file_ = nullptr;
+    // The temporary file is complete and closed (finish_writing), and still
+    // ours to move or remove.
+    bool finished_ = false;
     std::uint64_t size_ = 0;
 };
 

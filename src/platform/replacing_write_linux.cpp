@@ -37,7 +37,7 @@ struct ExistingTarget {
 
 // Refuses a target that exists but is not a regular file or may not be
 // written; the probe never blocks, whatever the file is.
-Result<ExistingTarget> check_target(const fs::path& target) {
+Result<ExistingTarget> examine_target(const fs::path& target) {
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
         if (errno == ENOENT) return ExistingTarget{};
@@ -59,7 +59,7 @@ Result<ReplacingWrite> ReplacingWrite::begin(const fs::path& requested, TargetCh
     const fs::path target = std::move(resolved).value();
     ExistingTarget existing;
     if (check == TargetCheck::AtBegin) {
-        auto checked = check_target(target);
+        auto checked = examine_target(target);
         if (!checked) return checked.error();
         existing = *checked;
     }
@@ -79,16 +79,41 @@ ReplacingWrite::ReplacingWrite(ReplacingWrite&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       file_(std::exchange(other.file_, nullptr)),
+      finished_(std::exchange(other.finished_, false)),
       size_(other.size_) {}
 
 ReplacingWrite::~ReplacingWrite() { abandon(); }
 
 void ReplacingWrite::abandon() {
-    if (file_ == nullptr) return;
-    std::fclose(file_);
+    if (file_ == nullptr && !finished_) return;
+    if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
+    finished_ = false;
     std::error_code ignored;
     fs::remove(temporary_, ignored);
+}
+
+Status ReplacingWrite::check_target() const {
+    auto existing = examine_target(target_);
+    if (!existing) return existing.error();
+    return {};
+}
+
+Status ReplacingWrite::finish_writing() {
+    if (file_ == nullptr) return fail(os_error_text(EBADF));
+    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
+        auto error = last_os_error_text();
+        abandon();
+        return fail(error);
+    }
+    std::FILE* file = std::exchange(file_, nullptr);
+    finished_ = true;
+    if (std::fclose(file) != 0) {
+        auto error = last_os_error_text();
+        abandon();
+        return fail(error);
+    }
+    return {};
 }
 
 Status ReplacingWrite::write(std::string_view bytes) {
@@ -107,9 +132,10 @@ Status ReplacingWrite::write(std::string_view bytes) {
 }
 
 Status ReplacingWrite::commit() {
+    if (finished_) return commit_finished();
     if (file_ == nullptr) return fail(os_error_text(EBADF));
     // Checked again: the target may have changed while the file was written.
-    auto existing = check_target(target_);
+    auto existing = examine_target(target_);
     if (!existing) {
         abandon();
         return existing.error();
@@ -129,6 +155,38 @@ Status ReplacingWrite::commit() {
         fs::remove(temporary_, ignored);
     }
     return moved;
+}
+
+// The file at the temporary path may be another than the one written (a
+// conversion replaced it): it is flushed to disk by its path before it
+// takes the target's place.
+Status ReplacingWrite::commit_finished() {
+    auto existing = examine_target(target_);
+    if (!existing) {
+        abandon();
+        return existing.error();
+    }
+    const int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        auto error = last_os_error_text();
+        abandon();
+        return fail(error);
+    }
+    if (existing->exists) ::fchmod(fd, existing->mode & 07777);
+    const bool synced = ::fsync(fd) == 0;
+    const std::string sync_error = synced ? std::string() : last_os_error_text();
+    ::close(fd);
+    if (!synced) {
+        abandon();
+        return fail(sync_error);
+    }
+    Status moved = replace_file(temporary_, target_);
+    if (!moved) {
+        abandon();
+        return moved;
+    }
+    finished_ = false;
+    return {};
 }
 
 }  // namespace kavelo::platform

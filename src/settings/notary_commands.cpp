@@ -13,6 +13,50 @@ namespace {
 constexpr const char* surname_required = "Nachname ist erforderlich.";
 constexpr const char* notary_not_found = "Notar wurde nicht gefunden.";
 
+// The name under which the settings list a notary: title, first name and
+// surname, and ", {zusatz}" when there is one.
+std::string listed_name(const Notar& notary) {
+    std::string name;
+    for (std::string_view part : {trim(notary.titel), trim(notary.vorname), trim(notary.nachname)}) {
+        if (part.empty()) continue;
+        if (!name.empty()) name += ' ';
+        name += part;
+    }
+    const std::string_view addition = trim(notary.zusatz);
+    if (!addition.empty()) {
+        name += ", ";
+        name += addition;
+    }
+    return name;
+}
+
+// „A“, „A“ und „B“, „A“, „B“ und „C“.
+std::string quoted_list(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " und " : ", ";
+        list += "„" + names[i] + "“";
+    }
+    return list;
+}
+
+// Why a notary that substitutes stand for cannot be deleted, and what to do:
+// the notary form has no control for the assignment, and a substitute saved
+// as such stands for every normal notary, so the way out is the substitute's
+// function.
+std::string assigned_to_substitutes(const std::vector<std::string>& substitutes) {
+    if (substitutes.size() == 1) {
+        return "Dieser Notar ist dem Substituten " + quoted_list(substitutes) +
+               " zugeordnet. Bitte stellen Sie zuerst im Formular des Substituten die Funktion auf „Notar“ und "
+               "speichern Sie; danach können Sie diesen Notar löschen und den Substituten wieder als "
+               "„Notarsubstitut“ speichern.";
+    }
+    return "Dieser Notar ist den Substituten " + quoted_list(substitutes) +
+           " zugeordnet. Bitte stellen Sie zuerst in den Formularen dieser Substituten die Funktion auf „Notar“ und "
+           "speichern Sie; danach können Sie diesen Notar löschen und die Substituten wieder als "
+           "„Notarsubstitut“ speichern.";
+}
+
 }  // namespace
 
 std::vector<std::string> normal_notary_ids(const std::vector<Notar>& notaries, std::optional<std::string_view> left_out) {
@@ -87,13 +131,13 @@ Result<Settings> delete_notar(AppHandle& app, std::string id) {
     auto settings = load_settings(app);
     if (!settings) return settings.error();
     auto& notaries = settings->notaries;
+    std::vector<std::string> substitutes;
     for (const Notar& notary : notaries) {
         if (!notary.isSubstitute) continue;
         const auto& ids = notary.substitutesFor;
-        if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
-            return fail("Dieser Notar ist einem Substituten zugeordnet. Bitte entfernen Sie zuerst die Zuordnung.");
-        }
+        if (std::find(ids.begin(), ids.end(), id) != ids.end()) substitutes.push_back(listed_name(notary));
     }
+    if (!substitutes.empty()) return fail(assigned_to_substitutes(substitutes));
     if (std::erase_if(notaries, [&](const Notar& notary) { return notary.id == id; }) == 0) {
         return fail(notary_not_found);
     }

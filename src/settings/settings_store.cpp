@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "lib/error_detail.hpp"
 #include "lib/utf8.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
@@ -45,7 +46,21 @@ Result<Settings> create_settings_file(const AppHandle& app) {
     return settings;
 }
 
-std::string corrupt(const std::string& detail) { return "Einstellungen sind beschädigt: " + detail; }
+// What the office can do about a settings file the program cannot take:
+// the file named, what happens when it is renamed or removed (load_settings
+// creates a new one), the reader's words last.
+std::string damaged_file_help(const fs::path& path, const std::string& words) {
+    return with_technical_detail(
+        "Die Datei " + platform::path_text(path) +
+            " ist keine gültige Einstellungsdatei. Abhilfe: die Datei umbenennen oder löschen; Kavelo legt beim "
+            "nächsten Zugriff eine neue an, mit dem Downloads-Ordner als Speicherort und den vorgegebenen Notaren "
+            "(selbst angelegte Notare und Beziehungen sind dann neu einzutragen)",
+        words);
+}
+
+std::string corrupt(const fs::path& path, const std::string& words) {
+    return "Einstellungen sind beschädigt: " + damaged_file_help(path, words);
+}
 
 }  // namespace
 
@@ -82,12 +97,13 @@ Result<Settings> load_settings(const AppHandle& app) {
     auto text = platform::read_whole_file(*path);
     if (!text) return fail("Einstellungen konnten nicht gelesen werden: " + text.error().message);
     if (!is_valid_utf8(*text)) {
-        return fail("Einstellungen konnten nicht gelesen werden: stream did not contain valid UTF-8");
+        return fail("Einstellungen konnten nicht gelesen werden: " +
+                    damaged_file_help(*path, "stream did not contain valid UTF-8"));
     }
     auto value = json::parse(*text);
-    if (!value) return fail(corrupt(value.error().message));
+    if (!value) return fail(corrupt(*path, value.error().message));
     auto read = json::read<Settings>(*value);
-    if (!read) return fail(corrupt(read.error().message));
+    if (!read) return fail(corrupt(*path, read.error().message));
     Settings settings = std::move(read).value();
 
     // An array root holds none of the keys.

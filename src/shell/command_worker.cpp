@@ -16,7 +16,7 @@ bool CommandWorker::post(std::function<void()> job) {
     return true;
 }
 
-void CommandWorker::stop() {
+void CommandWorker::close() {
     std::deque<std::function<void()>> never_run;
     {
         std::lock_guard lock(mutex_);
@@ -24,7 +24,15 @@ void CommandWorker::stop() {
         never_run.swap(jobs_);
     }
     wake_.notify_one();
+}
+
+void CommandWorker::wait() {
     if (thread_.joinable()) thread_.join();
+}
+
+void CommandWorker::stop() {
+    close();
+    wait();
 }
 
 void CommandWorker::run() {

@@ -22,8 +22,14 @@ public:
     // dropped) once the worker stops.
     bool post(std::function<void()> job);
 
-    // Runs no further job and waits for the running one to end. Jobs that
-    // never ran are destroyed on the calling thread.
+    // Takes no further job and drops those that wait (destroyed on the
+    // calling thread); the running one goes on.
+    void close();
+
+    // Waits for the running job to end; after close().
+    void wait();
+
+    // close(), then wait().
     void stop();
 
 private:

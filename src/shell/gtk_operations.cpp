@@ -1,5 +1,6 @@
 // The shell's operations that the grant allows: events, handles, the
-// window's focus and maximise toggle, the opener; dialogs and updater have
+// window's focus and maximise toggle, the opener, the Downloads folder;
+// dialogs and updater have
 // files of their own. Every other granted operation says that this platform
 // does not offer it.
 #include <gio/gio.h>
@@ -8,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/folders.hpp"
 #include "shell/gtk_shell_state.hpp"
 #include "shell/request_check.hpp"
 
@@ -154,6 +156,19 @@ void reveal_item(ShellState& state, const json::Value& arguments, Reply reply) {
     reply->resolve(nullptr);
 }
 
+// The one base folder the page asks for: the Downloads folder (the
+// shell's number 7 for it), proposed for saving when the settings cannot
+// be read. Other base folders are not offered here.
+void resolve_directory(ShellState&, const json::Value& arguments, Reply reply) {
+    constexpr std::uint64_t downloads = 7;
+    const auto directory = number_argument(arguments, "directory");
+    if (!directory) return reply->reject(missing_argument("plugin:path|resolve_directory", "directory"));
+    if (*directory != downloads) return reply->reject(not_available_text("plugin:path|resolve_directory"));
+    const auto folder = platform::downloads_dir();
+    if (!folder) return reply->reject("Downloads-Ordner konnte nicht ermittelt werden.");
+    reply->resolve(platform::path_text(*folder));
+}
+
 void dialog_open(ShellState& state, const json::Value& arguments, Reply reply) {
     open_file_dialog(state, arguments.is_object() && arguments.contains("options") ? arguments["options"] : arguments,
                      std::move(reply));
@@ -175,6 +190,7 @@ const std::map<std::string_view, Handler>& handlers() {
         {"plugin:window|internal_toggle_maximize", toggle_maximize},
         {"plugin:opener|open_url", open_url},
         {"plugin:opener|reveal_item_in_dir", reveal_item},
+        {"plugin:path|resolve_directory", resolve_directory},
         {"plugin:dialog|open", dialog_open},
         {"plugin:dialog|save", dialog_save},
         {"plugin:updater|check", check_for_update},

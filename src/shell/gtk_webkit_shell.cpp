@@ -323,10 +323,12 @@ public:
             }, nullptr);
         }
         gtk_main();
-        // The running command's child ends; the command cleans up after it
-        // and returns, and no further command runs.
+        // No waiting command starts any more; then the running command's
+        // children end, and the command cleans up after them (keeping no
+        // unfinished result under a name the user chose) and returns.
+        state_.commands->close();
         platform::end_child_processes();
-        state_.commands->stop();
+        state_.commands->wait();
         stop_updater(state_);
 
         // On a restart the window is left as it is: the new process replaces

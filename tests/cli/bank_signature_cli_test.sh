@@ -55,7 +55,8 @@ invoke create_bank_signature_confirmation "$(request "$source_pdf" "$work/out/x.
 expect_eq "infinite item position" '"Die Angaben zur Textseite enthalten eine Zahl außerhalb des gültigen Bereichs (Seite 1, Eintrag 1, `y`)."' "$out"
 invoke create_bank_signature_confirmation "$(request "$work/falsch.pdf" "$work/out/x.pdf" ",\"pages\":[{\"items\":[$(item 72 700 a Helvetica 12 0 0 0 false 10)]}]")"
 expect_contains "broken source: both ways fail" "\"PDF konnte nicht gelesen werden ($work/falsch.pdf): " "$out"
-expect_contains "broken source: combined text" " (Fallback ebenfalls fehlgeschlagen: PDF konnte nicht gelesen werden ($work/falsch.pdf): " "$out"
+expect_eq "broken source: the path once, the cause in German" \
+    "\"PDF konnte nicht gelesen werden ($work/falsch.pdf): die Datei ist keine PDF-Datei (Fallback ebenfalls fehlgeschlagen: aus demselben Grund)\"" "$out"
 expect_eq "nothing written by failed requests" "" "$(ls -A "$work/out" "$work/tmp" | grep -v ':$' | grep -v '^$' || true)"
 
 # ---- Positioned road, plain PDF ----
@@ -146,8 +147,64 @@ expect_eq "PDF/A: message" "PDF wurde mit der Textseite zusammengefügt und als 
 expect_eq "PDF/A: no warning" "<fehlt>" "$(json_field "$out" warning)"
 expect_eq "PDF/A: Preflight" 0 "$("$preflight" "$work/out/pdfa.pdf" >/dev/null 2>&1; echo $?)"
 expect_eq "PDF/A: pages" 3 "$(page_count "$work/out/pdfa.pdf")"
+# While Ghostscript converts, the chosen name holds nothing: the result is
+# converted beside it and takes the name only when finished.
+cat >"$work/gs-blick" <<SH
+#!/bin/sh
+[ "\$1" = --version ] || ls -A "$work/out" >"$work/gs-blick.log"
+exec gs "\$@"
+SH
+chmod +x "$work/gs-blick"
+invoke_env KAVELO_GHOSTSCRIPT="$work/gs-blick" -- "$(request "$source_pdf" "$work/out/im-entstehen.pdf" "$form")"
+expect_eq "PDF/A: converted beside the name" "PDF wurde mit der Textseite zusammengefügt und als PDF/A-1b gespeichert." "$(json_field "$out" message)"
+expect_eq "PDF/A: nothing under the chosen name during the conversion" "" "$(grep -x 'im-entstehen.pdf' "$work/gs-blick.log" || true)"
+expect_contains "PDF/A: the merged file beside it during the conversion" ".tmp" "$(cat "$work/gs-blick.log")"
+expect_eq "PDF/A: the finished result under the chosen name" 0 "$("$preflight" "$work/out/im-entstehen.pdf" >/dev/null 2>&1; echo $?)"
 invoke create_bank_signature_confirmation "$(request "$source_pdf" "$work/out/fuss-pdfa.pdf" ',"footerText":"Bitte hier unterschreiben"')"
 expect_eq "PDF/A footer: Preflight" 0 "$("$preflight" "$work/out/fuss-pdfa.pdf" >/dev/null 2>&1; echo $?)"
+
+# ---- Sources whose page tree root passes on a CropBox or a Rotate ----
+# The appended page states its own boxes and rotation on both ways, with
+# and without Ghostscript: A4 upright, its text where the request puts it.
+inheriting_root_pdf "$work/folien.pdf" "/CropBox [0 0 460.8 345.6]"
+inheriting_root_pdf "$work/gedreht.pdf" "/Rotate 90"
+one_page="\"pageWidth\":595.28,\"pageHeight\":841.89,\"pages\":[{\"items\":[$(item 72 700 Bestaetigung Helvetica 12 0 0 0 false 80),$(item 72 80 Unterschrift Helvetica 12 0 0 0 false 80)]}]"
+for source in folien gedreht; do
+    expect_eq "$source: the source's page" "460.8 x 345.6 $([ $source = gedreht ] && echo 90 || echo 0)" \
+        "$(pdfinfo "$work/$source.pdf" | sed -n 's/^Page size: *\([0-9.]* x [0-9.]*\).*/\1/p') $(pdfinfo "$work/$source.pdf" | sed -n 's/^Page rot: *//p')"
+    for way in rewrite update pdfa pdfa-update; do
+        name=$source-$way
+        vars=(PATH="$work/leer" KAVELO_TEST_FAULT=)
+        case $way in
+            update) vars=(PATH="$work/leer" KAVELO_TEST_FAULT=append-rewrite) ;;
+            pdfa) vars=(PATH="$PATH" KAVELO_TEST_FAULT=) ;;
+            pdfa-update) vars=(PATH="$PATH" KAVELO_TEST_FAULT=append-rewrite) ;;
+        esac
+        invoke_env "${vars[@]}" -- "$(request "$work/$source.pdf" "$work/out/$name.pdf" ",$one_page")"
+        result=$work/out/$name.pdf
+        case $way in
+            pdfa*) expect_eq "$name: message" "PDF wurde mit der Textseite zusammengefügt und als PDF/A-1b gespeichert." "$(json_field "$out" message)"
+                   expect_eq "$name: Preflight" 0 "$("$preflight" "$result" >/dev/null 2>&1; echo $?)" ;;
+            *) expect_eq "$name: message" "PDF wurde mit der Textseite zusammengefügt und als normales PDF gespeichert." "$(json_field "$out" message)" ;;
+        esac
+        expect_eq "$name: qpdf --check" 0 "$(qpdf --check "$result" >/dev/null 2>&1; echo $?)"
+        boxes=$(pdfinfo -box -f 2 -l 2 "$result" | sed -n 's/^Page *2 \(size\|rot\|MediaBox\|CropBox\): *//p' | tr -s ' ' | paste -sd'|')
+        expect_eq "$name: the appended page is A4, upright, not cropped" \
+            "595.28 x 841.89 pts (A4)|0|0.00 0.00 595.28 841.89|0.00 0.00 595.28 841.89" "$boxes"
+        expect_eq "$name: text" "Folie|Bestaetigung|Unterschrift" "$(text_lines "$result" | paste -sd'|')"
+        # Rendered at 72 dpi: "Bestaetigung" at row 842 - 700, "Unterschrift"
+        # at row 842 - 80, both from column 72; nothing cut away.
+        rm -f "$work"/bild-*.pgm
+        pdftoppm -q -f 2 -l 2 -r 72 -gray "$result" "$work/bild"
+        image=$(ls "$work"/bild-*.pgm)
+        # pdftoppm rounds each side up to whole pixels: 596 x 842.
+        expect_eq "$name: rendered page size" "P5 596 842" "$(head -c 20 "$image" | tr '\n' ' ' | awk '{ print $1, $2, $3 }')"
+        for row in 142 762; do
+            dark=$($pgm_region "$image" 72 $((row - 10)) 150 $((row + 1)))
+            expect_eq "$name: text drawn near row $row" yes "$([ "$dark" -gt 15 ] && echo yes || echo "no ($dark)")"
+        done
+    done
+done
 
 expect_eq "no temporary files in the output folder" "" "$(ls -A "$work/out" | grep '^\.' || true)"
 expect_eq "no temporary files in the temporary folder" "" "$(ls -A "$work/tmp")"

@@ -345,7 +345,8 @@ class CreateDocumentTest(unittest.TestCase):
         os.chmod(self.docs, 0o755)
         ok, value = self.create(form(), as_user=65534)
         self.assertFalse(ok)
-        self.assertTrue(value.startswith("Der Ordner ist nicht beschreibbar: Permission denied (os error 13)"), value)
+        self.assertEqual(value, "Der Ordner ist nicht beschreibbar: " + self.docs + " (keine Schreibberechtigung für "
+                                "diesen Ordner) – Technische Angabe: Permission denied (os error 13)")
         self.assertEqual(self.docs_content(), [])
 
     def test_file_names_from_titles(self):

@@ -57,7 +57,8 @@ chmod 555 "$work/nur-lesen" "$work"
 chmod 755 "$work"
 out=$(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent "$KAVELO_INVOKE" merge_pdfs \
     "{\"paths\":[\"$in/eins.pdf\",\"$in/zwei.pdf\"],\"outputPath\":\"$work/nur-lesen/x.pdf\"}" || true)
-expect_eq "read-only folder" '"Der Ordner ist nicht beschreibbar: Permission denied (os error 13)"' "$out"
+expect_eq "read-only folder: named, with the cause in German" \
+    "\"Der Ordner ist nicht beschreibbar: $work/nur-lesen (keine Schreibberechtigung für diesen Ordner) – Technische Angabe: Permission denied (os error 13)\"" "$out"
 
 # Every producer's variant in one merge, the same file twice, an output
 # name without extension; converted to PDF/A-1b by the real Ghostscript.

@@ -89,7 +89,7 @@ expect_eq "bank footer: no readable page refused" \
 reason="PDF konnte nicht gelesen werden ($in/ohne-kids.pdf): keine der 2 angekündigten Seiten kann gelesen werden"
 bank "$in/ohne-kids.pdf" "$work/out/bank-leer.pdf" "$positioned"
 expect_eq "bank positioned: no readable page refused by both ways" \
-    "\"$reason (Fallback ebenfalls fehlgeschlagen: $reason)\"" "$out"
+    "\"$reason (Fallback ebenfalls fehlgeschlagen: aus demselben Grund)\"" "$out"
 expect_eq "bank: nothing written when refused" "" "$(ls -A "$work/out" | grep leer || true)"
 
 finish

@@ -76,3 +76,40 @@ PY
     fix-qdf "$2.edited" >"$2"
     rm -f "$2.qdf" "$2.edited"
 }
+
+# is_picture PDF PAGE: "yes" when the page is drawn as one picture of the
+# whole page at 300 dpi (an image at least 2000 pixels wide and high, as
+# Ghostscript draws a page with transparency for PDF/A-1b), else "no".
+is_picture() {
+    pdfimages -list -f "$2" -l "$2" "$1" 2>/dev/null |
+        awk 'NR > 2 && $4 >= 2000 && $5 >= 2000 { found = 1 } END { print found ? "yes" : "no" }'
+}
+
+# inheriting_root_pdf OUT ROOT_ENTRIES: a one-page PDF of a few hundred bytes,
+# written object by object, whose page tree root carries the given entries
+# (such as "/CropBox [0 0 460.8 345.6]" of a slide deck from an old
+# Ghostscript, or "/Rotate 90"); its page inherits them and the MediaBox
+# [0 0 460.8 345.6], and shows "Folie" in Helvetica.
+inheriting_root_pdf() {
+    python3 - "$1" "$2" <<'PY'
+import sys
+content = b'BT /F1 24 Tf 40 300 Td (Folie) Tj ET'
+objects = [
+    b'<< /Type /Catalog /Pages 2 0 R >>',
+    b'<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 460.8 345.6] ' + sys.argv[2].encode() + b' >>',
+    b'<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>',
+    b'<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    b'<< /Length %d >>\nstream\n' % len(content) + content + b'\nendstream',
+]
+pdf = b'%PDF-1.4\n'
+offsets = []
+for number, body in enumerate(objects, 1):
+    offsets.append(len(pdf))
+    pdf += b'%d 0 obj\n' % number + body + b'\nendobj\n'
+xref = len(pdf)
+pdf += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1)
+pdf += b''.join(b'%010d 00000 n \n' % offset for offset in offsets)
+pdf += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
+open(sys.argv[1], 'wb').write(pdf)
+PY
+}

@@ -4,10 +4,10 @@
 # a logo with a soft mask, its pages sharing one resource dictionary that
 # holds the logo (tests/tools/pdfa-fixtures brief-logo), and on the same
 # letter written anew by cairo (poppler's pdftocairo), whose pages have
-# resources of their own. Only the page that draws the logo becomes a
-# picture: the other pages and the added ones keep their text, the result is
-# valid for Preflight and not larger than 1.5 times what Ghostscript makes of
-# the same file after qpdf's own removal of unused page resources.
+# resources of their own. The logo lies on empty paper: it becomes an opaque
+# image and no page becomes a picture; every page keeps its text, the result
+# is valid for Preflight and not larger than 1.5 times what Ghostscript makes
+# of the same file after qpdf's own removal of unused page resources.
 # Reads the fixtures that ctest makes once per run (fixtures.pdfa).
 set -euo pipefail
 KAVELO_INVOKE=$1
@@ -61,13 +61,8 @@ done
 # page_text PDF PAGE: the non-empty lines of one page's text.
 page_text() { pdftotext -q -f "$2" -l "$2" "$1" - | grep -v '^[[:space:]]*$' | tr -d '\f' || true; }
 
-# pictures PDF: "page width height x-ppi" of every image of the file.
-pictures() { pdfimages -list "$1" | awk 'NR > 2 { printf "%s %s %s %s ", $1, $4, $5, $13 }'; }
-
-# The picture of page 1 at 300 dpi: its shown size in points times 300/72.
-picture_of_page_one() {
-    pdfinfo -f 1 -l 1 "$1" | awk '/^Page +1 size:/ { printf "1 %.0f %.0f 300 ", $4 * 300 / 72, $6 * 300 / 72 }'
-}
+# images PDF: "page type width height" of every image of the file.
+images() { pdfimages -list "$1" | awk 'NR > 2 { printf "%s %s %s %s ", $1, $3, $4, $5 }'; }
 
 # reference_size PDF: the size of Ghostscript's result with Kavelo's
 # arguments after qpdf's command line removed unused page resources.
@@ -101,17 +96,16 @@ PS
     stat -c %s "$result"
 }
 
-# check_result NAME RESULT PLAIN LAST_PAGE_LINE: page 1 is one picture, pages
-# 2 and 3 keep the letter's text, page 4 holds LAST_PAGE_LINE, Preflight
+# check_result NAME RESULT PLAIN LAST_PAGE_LINE: the only image is the logo
+# on page 1, without a soft mask (200 by 80 pixels as in the letter), pages
+# 1 to 3 keep the letter's text, page 4 holds LAST_PAGE_LINE, Preflight
 # accepts the file and its size is within 1.5 times the reference made from
 # PLAIN (the same file before the conversion).
 check_result() {
     local name=$1 result=$2 plain=$3 line=$4
     expect_eq "$name: four pages" "4" "$(page_count "$result")"
-    expect_eq "$name: page 1 is a picture without text" "" "$(page_text "$result" 1)"
-    expect_eq "$name: the only picture is page 1 at 300 dpi" "$(picture_of_page_one "$in/brief.pdf")" \
-        "$(pictures "$result")"
-    for page in 2 3; do
+    expect_eq "$name: the only image is the opaque logo on page 1" "1 image 200 80 " "$(images "$result")"
+    for page in 1 2 3; do
         expect_eq "$name: text of page $page" "$(page_text "$in/brief.pdf" $page)" "$(page_text "$result" $page)"
     done
     expect_contains "$name: text of the added page" "$line" "$(page_text "$result" 4)"

@@ -61,7 +61,9 @@ nothing_left() {
 
 merge 1 einzeln
 expect_eq "one run: converted" "PDFs wurden zusammengeführt und als PDF/A-1b gespeichert." "$(json_field "$out" message)"
-expect_eq "one run: one Ghostscript" "1" "$runs"
+# One run for the pages, one for the text of the page that became a picture
+# (transparenz).
+expect_eq "one run: one Ghostscript for the pages and one for the pictured page's text" "2" "$runs"
 merge 4 bereiche
 expect_eq "ranges: converted" "PDFs wurden zusammengeführt und als PDF/A-1b gespeichert." "$(json_field "$out" message)"
 expect_eq "ranges: no warning" "<fehlt>" "$(json_field "$out" warning)"

@@ -12,7 +12,15 @@ import invoke  # noqa: E402
 from invoke import Profile  # noqa: E402
 
 SUBSTITUTE_RULE = "Bitte ordnen Sie dem Substituten mindestens einen vorhandenen normalen Notar zu."
-ASSIGNED = "Dieser Notar ist einem Substituten zugeordnet. Bitte entfernen Sie zuerst die Zuordnung."
+# The refusal to delete a notary that substitutes stand for names them as
+# the settings list them, so that the user knows whose form to open.
+ASSIGNED_TO_ONE = ("Dieser Notar ist dem Substituten „{}“ zugeordnet. Bitte stellen Sie zuerst im Formular des "
+                   "Substituten die Funktion auf „Notar“ und speichern Sie; danach können Sie diesen Notar löschen "
+                   "und den Substituten wieder als „Notarsubstitut“ speichern.")
+ASSIGNED_TO_SEVERAL = ("Dieser Notar ist den Substituten {} zugeordnet. Bitte stellen Sie zuerst in den Formularen "
+                       "dieser Substituten die Funktion auf „Notar“ und speichern Sie; danach können Sie diesen Notar "
+                       "löschen und die Substituten wieder als „Notarsubstitut“ speichern.")
+CORE_SUBSTITUTE = "Magister Matthias Grubinger, Master of Laws"
 
 
 def notar_input(surname, substitute=False, **extra):
@@ -84,7 +92,7 @@ class NotaryCommandTest(CommandTest):
 
     def test_deleting_notaries_that_substitutes_stand_for(self):
         first, second, substitute = self.settings["notaries"]
-        self.refused("delete_notar", {"id": first["id"]}, ASSIGNED)
+        self.refused("delete_notar", {"id": first["id"]}, ASSIGNED_TO_ONE.format(CORE_SUBSTITUTE))
         self.refused("delete_notar", {"id": "nobody"}, "Notar wurde nicht gefunden.")
         self.refused("delete_notar", {"id": ""}, "Notar wurde nicht gefunden.")
         self.ok("delete_notar", {"id": substitute["id"]})
@@ -97,6 +105,21 @@ class NotaryCommandTest(CommandTest):
         added = self.ok("add_notar", {"notar": ["Mag.", "Eva", "Huber"]})
         self.assertEqual(added["notaries"][0]["zusatz"], "")
         self.assertFalse(added["notaries"][0]["isSubstitute"])
+
+    def test_the_refusal_names_every_substitute_that_stands_for_the_notary(self):
+        first = self.settings["notaries"][0]
+        self.ok("add_notar", {"notar": notar_input("Wagner", True, titel="Mag.", vorname="Eva")})
+        self.refused("delete_notar", {"id": first["id"]},
+                     ASSIGNED_TO_SEVERAL.format("„%s“ und „Mag. Eva Wagner“" % CORE_SUBSTITUTE))
+        self.ok("add_notar", {"notar": notar_input("Koller", True, vorname="", zusatz="LL.M.")})
+        self.refused("delete_notar", {"id": first["id"]},
+                     ASSIGNED_TO_SEVERAL.format("„%s“, „Mag. Eva Wagner“ und „Koller, LL.M.“" % CORE_SUBSTITUTE))
+        # The way the sentence shows: saved as a normal notary, a substitute
+        # stands for none; the other two still do.
+        wagner = self.by_surname(self.profile.settings_json(), "Wagner")
+        self.ok("update_notar", {"notar": dict(wagner, isSubstitute=False)})
+        self.refused("delete_notar", {"id": first["id"]},
+                     ASSIGNED_TO_SEVERAL.format("„%s“ und „Koller, LL.M.“" % CORE_SUBSTITUTE))
 
     def test_a_broken_substitute_in_the_file_blocks_adding_and_changing(self):
         settings = self.profile.settings_json()
@@ -206,7 +229,8 @@ class SaveFolderCommandTest(CommandTest):
         before = self.profile.settings_bytes()
         ok, text = self.profile.invoke("set_save_dir", {"kind": "pdfText", "path": locked}, as_user=65534)
         self.assertFalse(ok)
-        self.assertEqual(text, "Der Ordner ist nicht beschreibbar: Permission denied (os error 13)")
+        self.assertEqual(text, "Der Ordner ist nicht beschreibbar: " + locked + " (keine Schreibberechtigung für "
+                               "diesen Ordner) – Technische Angabe: Permission denied (os error 13)")
         self.assertEqual(self.profile.settings_bytes(), before)
 
     def test_integrations_keep_only_supported_values(self):

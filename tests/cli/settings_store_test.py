@@ -58,32 +58,40 @@ class SettingsStoreTest(unittest.TestCase):
         self.assertEqual(self.file_state(), before)
 
     def test_files_that_are_refused_stay_untouched(self):
+        # The file named with its path, what helps, the reader's words last.
+        help = ("Die Datei " + self.profile.settings + " ist keine gültige Einstellungsdatei. Abhilfe: die Datei "
+                "umbenennen oder löschen; Kavelo legt beim nächsten Zugriff eine neue an, mit dem Downloads-Ordner "
+                "als Speicherort und den vorgegebenen Notaren (selbst angelegte Notare und Beziehungen sind dann neu "
+                "einzutragen) – Technische Angabe: ")
+        damaged = "Einstellungen sind beschädigt: " + help
         cases = [
-            (b"", "Einstellungen sind beschädigt: "),
-            (b"  \n ", "Einstellungen sind beschädigt: "),
-            (b"{} trailing", "Einstellungen sind beschädigt: "),
-            (b'{"notaries": null}', "Einstellungen sind beschädigt: invalid type: null, expected a sequence"),
+            (b"", damaged),
+            (b"  \n ", damaged),
+            (b"{} trailing", damaged),
+            (b'{"notaries": null}', damaged + "invalid type: null, expected a sequence"),
             (b'{"notaries": [{"id":"1","titel":"","vorname":"A","nachname":"B","zusatz":null}]}',
-             "Einstellungen sind beschädigt: invalid type: null, expected a string"),
+             damaged + "invalid type: null, expected a string"),
             (b'{"notaries": [["1","","Eva"]]}',
-             "Einstellungen sind beschädigt: invalid length 3, expected struct Notar with 7 elements"),
+             damaged + "invalid length 3, expected struct Notar with 7 elements"),
             (b'{"notaries": [["1","","Eva","Huber","",false,[],"x"]]}',
-             "Einstellungen sind beschädigt: invalid length 8, expected fewer elements in array"),
+             damaged + "invalid length 8, expected fewer elements in array"),
             (b'{"notaries": [{"id":"1","Titel":"Dr.","vorname":"Eva","nachname":"Huber"}]}',
-             "Einstellungen sind beschädigt: missing field `titel`"),
+             damaged + "missing field `titel`"),
             (b'{"relations": [["a","Onkel"]]}',
-             "Einstellungen sind beschädigt: invalid length 2, expected struct RelationEntry with 3 elements"),
+             damaged + "invalid length 2, expected struct RelationEntry with 3 elements"),
             (b'{"defaultSaveDir": "/home/\xff"}',
-             "Einstellungen konnten nicht gelesen werden: stream did not contain valid UTF-8"),
+             "Einstellungen konnten nicht gelesen werden: " + help + "stream did not contain valid UTF-8"),
         ]
         for content, expected in cases:
             with self.subTest(content=content):
                 self.profile.write_settings(content)
                 ok, text = self.load()
                 self.assertFalse(ok)
-                self.assertTrue(text.startswith(expected), text)
                 if expected.endswith(": "):
+                    self.assertTrue(text.startswith(expected), text)
                     self.assertGreater(len(text), len(expected))
+                else:
+                    self.assertEqual(text, expected)
                 self.assertEqual(self.profile.settings_bytes(), content)
 
     def test_empty_object_gets_every_default_and_is_written_back(self):
@@ -187,7 +195,9 @@ class SettingsStoreTest(unittest.TestCase):
         os.chmod(self.profile.downloads, 0o555)
         ok, text = self.profile.invoke("get_settings", as_user=65534)
         self.assertFalse(ok)
-        self.assertEqual(text, "Der Ordner ist nicht beschreibbar: Permission denied (os error 13)")
+        self.assertEqual(text, "Der Ordner ist nicht beschreibbar: " + self.profile.downloads + " (keine "
+                               "Schreibberechtigung für diesen Ordner) – Technische Angabe: Permission denied (os error "
+                               "13)")
         self.assertFalse(os.path.exists(self.profile.settings))
 
     def test_read_only_file_that_needs_writing_back_fails_the_load(self):

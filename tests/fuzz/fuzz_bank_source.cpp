@@ -1,6 +1,7 @@
 // The source PDF of the bank signature confirmation: any bytes, appended to
-// by both ways. A way that succeeds must keep every page of the source and
-// add exactly its one text page.
+// by both ways. A way that succeeds must keep every page of the source, add
+// exactly its one text page, write a root that counts its pages and no
+// placeholder key of qpdf.
 #include <cstddef>
 #include <cstdint>
 
@@ -50,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t written = fuzz::written_page_count(output);
         if (expected) fuzz::expect_pages(name, written, *expected + 1);
         if (written < 1) std::abort();
+        fuzz::expect_counted_root(name, output);
+        // The update keeps the source's bytes in front; what it adds is its own.
+        const std::string appended = fuzz::read_file(output);
+        fuzz::expect_no_placeholder_keys(
+            name, bytes, std::string_view(appended).substr(std::string_view(name) == "rewrite" ? 0 : bytes.size()));
     }
     return 0;
 }

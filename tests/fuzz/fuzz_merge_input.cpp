@@ -1,5 +1,6 @@
 // The PDF input of the merge: any bytes as the first of two inputs. A merge
-// that succeeds must hold every page of both inputs.
+// that succeeds must hold every page of both inputs, under a root that
+// counts them, and write no placeholder key of qpdf.
 #include <cstddef>
 #include <cstdint>
 
@@ -25,5 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t written = fuzz::written_page_count(output);
     if (const auto pages = fuzz::clear_page_count(input)) fuzz::expect_pages("merge", written, *pages + 1);
     if (written < 1) std::abort();
+    fuzz::expect_counted_root("merge", output);
+    fuzz::expect_no_placeholder_keys("merge", std::string_view(reinterpret_cast<const char*>(data), size),
+                                     fuzz::read_file(output));
     return 0;
 }

@@ -63,6 +63,39 @@ inline std::size_t written_page_count(const std::filesystem::path& path) {
     }
 }
 
+// A written file's page tree root counts the pages it holds: readers show
+// the Count.
+inline void expect_counted_root(const char* what, const std::filesystem::path& path) {
+    QPDF document;
+    document.setSuppressWarnings(true);
+    document.processFile(path.c_str());
+    const auto pages = document.getAllPages().size();
+    auto count = document.getRoot().getKey("/Pages").getKey("/Count");
+    if (count.isInteger() && count.getIntValue() == static_cast<long long>(pages)) return;
+    std::fprintf(stderr, "%s: root Count %s for %zu pages\n", what, count.unparse().c_str(), pages);
+    std::abort();
+}
+
+// qpdf's placeholder keys for values without keys (/QPDFFake1) are never
+// written: found in the written bytes, they came from a damaged input.
+inline void expect_no_placeholder_keys(const char* what, std::string_view input, std::string_view written) {
+    if (input.find("QPDFFake") != std::string_view::npos) return;
+    if (written.find("QPDFFake") == std::string_view::npos) return;
+    std::fprintf(stderr, "%s: a placeholder key of qpdf was written\n", what);
+    std::abort();
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) std::abort();
+    std::string bytes;
+    char chunk[65536];
+    std::size_t count;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, count);
+    std::fclose(file);
+    return bytes;
+}
+
 inline void expect_pages(const char* what, std::size_t found, std::size_t expected) {
     if (found == expected) return;
     std::fprintf(stderr, "%s: success with %zu pages, expected %zu\n", what, found, expected);

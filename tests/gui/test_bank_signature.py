@@ -15,7 +15,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from desktop import GtkKeys, Program, keep_in_keymap, UserProfile, wait_for, wait_for_x_window, xdotool  # noqa: E402
+from desktop import (SETTLED_PAGE, GtkKeys, Program, keep_in_keymap, UserProfile, wait_for, wait_for_x_window,  # noqa: E402
+                     xdotool)
 
 KAVELO = None
 FIXTURES = os.path.join(HERE, "fixtures", "bank")
@@ -324,6 +325,44 @@ class EndToEndTest(BankPageTest):
             subprocess.run(["pdftoppm", "-f", "3", "-l", "3", "-r", "80", "-png", output,
                             os.path.join(OUTPUT_FOLDER, "appended-page")], check=True)
             shutil.copy(output, os.path.join(OUTPUT_FOLDER, "confirmation.pdf"))
+
+    def test_a_cut_off_source_is_named_once_with_its_cause_in_german(self):
+        """A bank PDF cut off in a download: both ways of appending fail for
+        the same reason, and the page says so once, with qpdf's words last."""
+        whole = self.make_source_pdf()
+        source = os.path.join(os.path.dirname(whole), "Bankformular-abgeschnitten.pdf")
+        with open(whole, "rb") as data:
+            content = data.read()
+        with open(source, "wb") as out:
+            out.write(content[:len(content) // 2])
+        output = os.path.join(self.files, "Ausgang", "Bestätigung.pdf")
+        os.makedirs(os.path.dirname(output))
+
+        self.click_button("PDF auswählen")
+        self.answer_dialog("PDF-Datei auswählen", ["ctrl+l", ("type", source), "Return"])
+        wait_for(lambda: self.program.execute(
+            "return document.querySelector('.file-picker strong').textContent") == "Bankformular-abgeschnitten.pdf",
+            what="the chosen PDF")
+        self.set_editor("<p>Die Unterschrift wurde geprüft.</p>")
+        self.click_button("Nur zusammenführen")
+        self.answer_dialog("PDF speichern", ["ctrl+a", ("type", output), "Return"])
+        error = wait_for(lambda: self.program.execute(
+            "const e = document.querySelector('.error-message'); return e ? e.textContent : null;"),
+            timeout=60, what="the error line")
+        self.assertEqual(error, "PDF konnte nicht gelesen werden (%s): die Datei ist beschädigt oder unvollständig "
+                                "(etwa abgeschnitten) (Fallback ebenfalls fehlgeschlagen: aus demselben Grund) – "
+                                "Technische Angabe: unable to find trailer dictionary while recovering damaged file"
+                         % source)
+        self.assertEqual(os.listdir(os.path.dirname(output)), [])
+        shots = os.environ.get("KAVELO_SCREENSHOT_DIR")
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            for mode in ("light", "dark"):
+                self.program.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", mode)
+                self.program.execute_async(SETTLED_PAGE)
+                with open(os.path.join(shots, "bank-cut-off-source-%s.png" % mode), "wb") as shot:
+                    shot.write(self.program.driver.get_screenshot_as_png())
+            self.program.execute("document.documentElement.removeAttribute('data-theme');")
 
     def assert_words_at_golden_positions(self, pdf, page, items):
         bbox = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), pdf, "-"],

@@ -1,8 +1,9 @@
 """The program's commands run beside the window: while a merge with its
 PDF/A-1b conversion runs, the window answers scripts and shell operations at
-once, the program's commands are answered in the order they were sent, and
-the end of the program ends the running Ghostscript and removes its work
-files.
+once, the program's commands are answered in the order they were sent, the
+chosen name holds nothing until the result is finished, and the end of the
+program ends the running Ghostscript, starts no waiting command, and leaves
+neither work files nor an unfinished result behind.
 
 Ghostscript is a stand-in that marks its start (its process id), writes a
 partial output file as Ghostscript does, and then either waits and runs the
@@ -98,11 +99,20 @@ class CommandThreadTest(unittest.TestCase):
             "  (error) => { window.__arrivals.push('merge'); window.__answers.merge = [false, error]; });",
             self.inputs, os.path.join(self.output_folder, "ziel.pdf"))
         wait_for(lambda: os.path.exists(self.marker), timeout=60, what="the conversion to start")
+        # The merged file is converted beside the chosen name, which holds
+        # nothing until the result is finished.
+        self.assertEqual(self.chosen_names(), [])
         with open(self.marker) as marker:
             return int(marker.read())
 
+    def chosen_names(self):
+        """What stands under the names the merges were given."""
+        return sorted(name for name in os.listdir(self.output_folder) if name.startswith("ziel"))
+
     def work_files(self):
-        return (glob.glob(os.path.join(self.output_folder, ".ziel-pdfa-*.pdf")) +
+        """The merged file and Ghostscript's output beside the chosen name
+        (hidden files), and the conversion's work folder."""
+        return (glob.glob(os.path.join(self.output_folder, ".*")) +
                 glob.glob(os.path.join(self.temp, "kavelo-pdfa-*")))
 
     def test_the_window_answers_while_a_merge_runs_and_answers_keep_their_order(self):
@@ -128,6 +138,8 @@ class CommandThreadTest(unittest.TestCase):
                                     what="the merge's answer"))
         self.assertTrue(ok, result)
         self.assertEqual(result.get("message"), "PDFs wurden zusammengeführt und als PDF/A-1b gespeichert.", result)
+        self.assertEqual(self.chosen_names(), ["ziel.pdf"])
+        self.assertEqual(self.work_files(), [])
         wait_for(lambda: session.execute("return window.__arrivals.length === 2"), what="the second answer")
         self.assertEqual(session.execute("return window.__arrivals"), ["merge", "info"])
         self.assertEqual(session.execute("return window.__answers.info"), {"name": "Kavelo", "version": "2.1.6"})
@@ -146,6 +158,9 @@ class CommandThreadTest(unittest.TestCase):
             self.assertLess(max(probes), 1.0, probes)
 
     def test_the_programs_end_ends_ghostscript_and_removes_its_work_files(self):
+        """Ended mid-way, the program leaves nothing under the chosen names:
+        neither the plain merged file of the merge whose conversion was ended
+        nor anything of a merge that waited behind it."""
         for how in ["window closed", "SIGTERM"]:
             with self.subTest(how):
                 if os.path.exists(self.marker):
@@ -154,6 +169,9 @@ class CommandThreadTest(unittest.TestCase):
                 program = session.browser_pid()
                 window = self.desktop.wait_for_window("Kavelo", pid=program)
                 ghostscript = self.start_merge(session)
+                session.execute("window.kavelo.invoke('merge_pdfs', {paths: arguments[0], outputPath: arguments[1]})"
+                                ".catch(() => undefined);",
+                                self.inputs, os.path.join(self.output_folder, "ziel-2.pdf"))
                 self.assertTrue(running(ghostscript))
                 self.assertNotEqual(self.work_files(), [])
                 if how == "SIGTERM":
@@ -163,6 +181,7 @@ class CommandThreadTest(unittest.TestCase):
                 wait_for(lambda: not running(program), timeout=30, what="the program to end")
                 self.assertFalse(running(ghostscript))
                 self.assertEqual(self.work_files(), [])
+                self.assertEqual(self.chosen_names(), [])
                 session.quit()
 
     def test_a_killed_program_takes_ghostscript_along(self):

@@ -1,6 +1,7 @@
 """The merge page and the settings pages in the real program under Xvfb:
 native dialogs driven with xdotool, rows reordered with real pointer moves,
-files dropped from another window, settings.json checked after each change.
+files dropped from another window, settings.json checked after each change,
+refusals told where the user looks (in the row of the folder, in view).
 
 Run as: test_pages.py PATH_TO_KAVELO (inside an X display). With
 KAVELO_SCREENSHOT_DIR set, the pages are also saved there as PNG files,
@@ -159,15 +160,41 @@ class PagesTest(unittest.TestCase):
         y = origin["y"] + box[1] + (box[3] / 2 if where == "center" else 4)
         return int(x), int(y)
 
-    def save_shots(self, name):
+    def save_shots(self, name, widths=(None,), show=None):
+        """Screenshots in both themes; with widths, also at those window widths
+        (and back to 1120 afterwards); with show, a selector of the element
+        brought into view first."""
         if not self.shots:
             return
         os.makedirs(self.shots, exist_ok=True)
-        for mode in ("light", "dark"):
-            self.page.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", mode)
-            self.page.execute_async(SETTLED_PAGE)
-            self.page.screenshot(os.path.join(self.shots, "%s-%s.png" % (name, mode)))
+        for width in widths:
+            if width is not None:
+                self.resize(width)
+            if show is not None:
+                self.page.execute("document.querySelector(arguments[0]).scrollIntoView({block: 'nearest'});", show)
+            for mode in ("light", "dark"):
+                self.page.execute("document.documentElement.setAttribute('data-theme', arguments[0]);", mode)
+                self.page.execute_async(SETTLED_PAGE)
+                suffix = "" if width is None else "-%d" % width
+                self.page.screenshot(os.path.join(self.shots, "%s-%s%s.png" % (name, mode, suffix)))
         self.page.execute("document.documentElement.removeAttribute('data-theme');")
+        if widths != (None,):
+            self.resize(1120)
+
+    def resize(self, width):
+        xdotool("windowsize", wait_for_x_window("Kavelo"), width, 760)
+        wait_for(lambda: self.page.execute("return window.innerWidth") == width, what="the width %d" % width)
+
+    def assert_in_view(self, element, what):
+        """The element stands wholly in the page's scrolling area below the top bar."""
+        place = self.page.execute(
+            "const own = arguments[0].getBoundingClientRect();"
+            "const area = document.querySelector('main').getBoundingClientRect();"
+            "const bar = document.querySelector('.topbar').getBoundingClientRect();"
+            "return {top: own.top, bottom: own.bottom, areaTop: Math.max(area.top, bar.bottom),"
+            "        areaBottom: area.bottom};", element)
+        self.assertGreaterEqual(place["top"], place["areaTop"], "%s above the view: %s" % (what, place))
+        self.assertLessEqual(place["bottom"], place["areaBottom"], "%s below the view: %s" % (what, place))
 
     # ------------------------------------------------------------------ merge
 
@@ -276,6 +303,93 @@ class PagesTest(unittest.TestCase):
         wait_for(lambda: len(self.rows() or []) == 4, what="four rows")
         self.save_shots("merge-four")
 
+    def start_merge_into(self, target):
+        """Presses "Nur zusammenführen" and gives the save dialog the target
+        (the proposed name and folder when target is None)."""
+        self.page.click(button("Nur zusammenführen"))
+        if target is None:
+            self.in_dialog("PDF speichern", ("key", "Return"))
+        else:
+            self.in_dialog("PDF speichern", ("key", "ctrl+a"), ("type", target), ("key", "Delete"), ("key", "Return"))
+
+    def test_merge_messages_name_the_file_and_the_cause(self):
+        """A folder that cannot be written to and a source that needs a
+        password to open: each message names the folder or file once, says
+        the cause in German, and the system's or library's words come last."""
+        sources = self.folder("quellen", ["Kaufvertrag"])
+        locked = os.path.join(sources, "Kontoauszug.pdf")
+        subprocess.run(["qpdf", "--encrypt", "geheim", "eigentuemer", "256", "--",
+                        os.path.join(sources, "Kaufvertrag.pdf"), locked], check=True)
+        self.page.click("//button[.//span[normalize-space(.)='PDFs zusammenführen']]")
+        self.page.wait_heading("PDFs zusammenführen")
+        self.page.click("//button[contains(@class,'empty-dropzone')]")
+        self.choose_all_pdfs_in(sources)
+        wait_for(lambda: len(self.rows() or []) == 2, what="two rows")
+
+        # A folder that even root may not write to: immutable (chattr +i),
+        # "Operation not permitted".
+        frozen = self.folder("gesperrt")
+        if subprocess.run(["chattr", "+i", frozen], capture_output=True).returncode == 0:
+            self.addCleanup(lambda: subprocess.run(["chattr", "-i", frozen]))
+            self.start_merge_into(os.path.join(frozen, "akt.pdf"))
+            wait_for(lambda: self.page.error_text() is not None, timeout=60, what="the error line")
+            self.assertEqual(self.page.error_text(),
+                             "Der Ordner ist nicht beschreibbar: %s (keine Schreibberechtigung für diesen Ordner) "
+                             "– Technische Angabe: Operation not permitted (os error 1)" % frozen)
+            self.save_shots("merge-folder-not-writable")
+        else:
+            print("\nchattr +i is not available here: the unwritable folder is not shown", file=sys.stderr)
+
+        output = self.folder("ausgabe")
+        self.start_merge_into(os.path.join(output, "akt.pdf"))
+        expected = ("PDF konnte nicht gelesen werden (%s): die Datei ist mit einem Kennwort zum Öffnen geschützt"
+                    % locked)
+        wait_for(lambda: self.page.error_text() == expected, timeout=60, what="the password sentence")
+        self.save_shots("merge-password")
+        self.assertEqual(os.listdir(output), [])
+
+    def test_a_damaged_settings_file_is_named_and_merging_goes_on(self):
+        """The settings page names the damaged file and what helps; merging,
+        which needs no notary, proposes the Downloads folder."""
+        folder = os.path.join(self.profile.env["XDG_DATA_HOME"], APP_FOLDER)
+        os.makedirs(folder, exist_ok=True)
+        settings = os.path.join(folder, "settings.json")
+        damaged = b'{"defaultSaveDir": "/home/anna", "notaries": [}'
+        with open(settings, "wb") as out:
+            out.write(damaged)
+        self.page.click("//button[@aria-label='Einstellungen']")
+        self.page.wait_heading("Einstellungen")
+        shown = wait_for(lambda: self.page.execute(
+            "const row = document.querySelector('.settings-unreadable-row code'); return row ? row.textContent : null;"),
+            what="the damaged settings")
+        self.assertTrue(shown.startswith(
+            "Einstellungen sind beschädigt: Die Datei %s ist keine gültige Einstellungsdatei. Abhilfe: die Datei "
+            "umbenennen oder löschen; Kavelo legt beim nächsten Zugriff eine neue an, mit dem Downloads-Ordner als "
+            "Speicherort und den vorgegebenen Notaren (selbst angelegte Notare und Beziehungen sind dann neu "
+            "einzutragen) – Technische Angabe: " % settings), shown)
+        self.save_shots("settings-damaged")
+
+        self.page.click("//button[@aria-label='Zurück']")
+        wait_for(lambda: self.page.execute("return document.querySelector('.dashboard') !== null"),
+                 what="the start page")
+        sources = self.folder("quellen", ["Kaufvertrag", "Vollmacht"])
+        self.page.click("//button[.//span[normalize-space(.)='PDFs zusammenführen']]")
+        self.page.wait_heading("PDFs zusammenführen")
+        self.page.click("//button[contains(@class,'empty-dropzone')]")
+        self.choose_all_pdfs_in(sources)
+        wait_for(lambda: len(self.rows() or []) == 2, what="two rows")
+        # The proposed name in the proposed folder, taken as it is.
+        self.start_merge_into(None)
+        wait_for(lambda: self.page.execute("return document.querySelector('.result-panel') !== null"), timeout=120,
+                 what="the result")
+        self.assertIsNone(self.page.error_text())
+        merged = os.path.join(self.profile.root, "Downloads", "zusammengefuehrt.pdf")
+        self.assertTrue(os.path.isfile(merged), os.listdir(os.path.join(self.profile.root, "Downloads")))
+        self.save_shots("merge-with-damaged-settings")
+        # The damaged file is left as it was.
+        with open(settings, "rb") as data:
+            self.assertEqual(data.read(), damaged)
+
     # --------------------------------------------------------------- settings
 
     def open_settings(self):
@@ -337,11 +451,15 @@ class PagesTest(unittest.TestCase):
         dialog = self.page.execute("return document.querySelector('.update-overlay [role=dialog]').textContent")
         self.assertIn("Updatesuche fehlgeschlagen", dialog)
         self.assertIn("Die Updatesuche ist aktuell nur unter Windows aktiv.", dialog)
-        self.save_shots("update-dialog")
+        self.save_shots("update-dialog", widths=(1120, 880))
         self.assertEqual(self.page.execute(
             "return document.evaluate(arguments[0], document, null, 9, null).singleNodeValue"
             ".querySelector('code.settings-error-code').textContent", row),
             "Die Updatesuche ist aktuell nur unter Windows aktiv.")
+        # Searching again cannot help here: closing is the only action offered.
+        self.assertEqual(self.page.execute(
+            "return Array.from(document.querySelectorAll('.update-overlay .update-actions button'))"
+            ".map((b) => b.textContent);"), ["Schließen"])
         self.page.click("//div[contains(@class,'update-overlay')]" + button("Schließen"))
         wait_for(lambda: self.page.execute("return document.querySelector('.update-overlay') === null"),
                  what="the dialogue to close")
@@ -381,6 +499,33 @@ class PagesTest(unittest.TestCase):
                  what="the folder on the page")
         self.assertIsNone(self.page.error_text())
 
+    def test_a_folder_that_cannot_be_written_is_told_in_its_row_in_view(self):
+        # No file can be made in sysfs, not even by root.
+        unwritable = "/sys/kernel"
+        ok, refusal = self.page.invoke("set_save_dir", {"kind": "documents", "path": unwritable})
+        self.assertFalse(ok, refusal)
+        self.open_settings()
+        before = self.settings_json()
+        for width in (1120, 880):
+            self.resize(width)
+            row = "//div[contains(@class,'settings-row')][.//strong[normalize-space(.)='Verträge']]"
+            self.page.click(row + "//button[normalize-space(.)='Auswählen']")
+            self.in_dialog("Speicherordner auswählen", ("key", "alt+Home"), ("key", "ctrl+l"), ("type", unwritable),
+                           ("key", "Delete"), ("key", "Return"), ("key-if-open", "Return"))
+            message = wait_for(lambda: self.page._try_find(row + "//code[contains(@class,'settings-error-code')]"),
+                               what="the refusal in the row of Verträge")
+            self.assertEqual(message.text, refusal)
+            self.assertEqual(message.get_dom_attribute("role"), "alert")
+            self.assertEqual(len(self.page.driver.find_elements(
+                By.XPATH, "//*[normalize-space(.)=%s]" % json.dumps(refusal))), 1, "told once")
+            self.assertIsNone(self.page.error_text())
+            self.page.execute_async(SETTLED_PAGE)
+            self.assert_in_view(message, "the refusal at %d px" % width)
+            self.save_shots("settings-folder-refused-%d" % width)
+            self.assertEqual(self.settings_json(), before)
+            self.page.execute("document.querySelector('main').scrollTop = 0;")
+        self.resize(1120)
+
     def test_a_notary_is_created_edited_and_deleted(self):
         self.open_settings()
         before = [notar["id"] for notar in self.settings_json().get("notaries", [])]
@@ -415,6 +560,29 @@ class PagesTest(unittest.TestCase):
         self.page.wait_heading("Notare")
         self.assertNotIn(notary_id, [n["id"] for n in self.settings_json()["notaries"]])
         self.assertEqual([n["id"] for n in self.settings_json()["notaries"]], before)
+
+        # A notary that the built-in substitute stands for is not deleted; the
+        # refusal names the substitute as the list shows it, and is in view.
+        for width in (1120, 880):
+            self.resize(width)
+            self.page.click(nav_row("Magister Andreas Hofbauer"))
+            self.page.wait_heading("Notar bearbeiten")
+            self.page.click(button("Löschen"))
+            refusal = wait_for(self.page.error_text, what="the refusal")
+            self.assertEqual(refusal, "Dieser Notar ist dem Substituten „Magister Matthias Grubinger, Master of Laws“ "
+                                      "zugeordnet. Bitte stellen Sie zuerst im Formular des Substituten die Funktion "
+                                      "auf „Notar“ und speichern Sie; danach können Sie diesen Notar löschen und den "
+                                      "Substituten wieder als „Notarsubstitut“ speichern.")
+            self.assertEqual([n["id"] for n in self.settings_json()["notaries"]], before)
+            self.page.execute_async(SETTLED_PAGE)
+            self.assert_in_view(self.page.find("//p[contains(@class,'error-message')]"), "the refusal at %d px" % width)
+            self.save_shots("settings-notary-refused-%d" % width)
+            self.page.click("//button[@aria-label='Zurück']")
+            self.page.wait_heading("Notare")
+        self.resize(1120)
+        # The form of the substitute named is there to open.
+        self.page.click(nav_row("Magister Matthias Grubinger, Master of Laws"))
+        self.page.wait_heading("Notar bearbeiten")
 
 
 if __name__ == "__main__":

@@ -152,6 +152,12 @@ class PageAndGrantTest(ProgramTest):
         # Revealing is granted: its handler runs and finds no such file.
         self.assertEqual(invoke("plugin:opener|reveal_item_in_dir", {"path": "/nicht/da.pdf"}),
                          (False, "Die Datei wurde nicht gefunden: /nicht/da.pdf"))
+        # The Downloads folder (the shell's base folder 7) is known; no other
+        # base folder is offered.
+        self.assertEqual(invoke("plugin:path|resolve_directory", {"directory": 7}),
+                         (True, os.path.join(self.profile.root, "Downloads")))
+        self.assertEqual(invoke("plugin:path|resolve_directory", {"directory": 6}),
+                         (False, "Der Vorgang `plugin:path|resolve_directory` ist auf dieser Plattform nicht verfügbar."))
         for name in ["plugin:path|join", "plugin:dialog|message", "plugin:webview|get_all_webviews"]:
             self.assertEqual(invoke(name, {}),
                              (False, "Der Vorgang `%s` ist auf dieser Plattform nicht verfügbar." % name))

@@ -4,8 +4,10 @@ representation order, the Word document written into the documents folder
 (read with python-docx), a refusal of the program shown word for word, the
 long message of a four-person document read in full, a damaged settings file
 told in the wizard and on the settings pages, no address sent to the address
-service after a person is removed, and screenshots of every step in the light
-and the dark theme.
+service after a person is removed, degrees after a name and a comma read as
+titles, birth dates typed with their dots and told when wrong, missing fields
+marked and brought into view, every step opened at its top, and screenshots
+of every step in the light and the dark theme.
 
 Run as: test_wizard.py PATH_TO_KAVELO (inside an X display). With the
 environment variable KAVELO_WIZARD_SCREENSHOTS set to a folder, the
@@ -54,7 +56,14 @@ FOUR_PEOPLE = "\n".join([
     "Frau Ida Berger", "Gasse 4", "1010 Wien", "geboren am 5.5.1984",
 ])
 
+# An export as the office software gives it: the principal with degrees
+# behind the name and a comma, four authorised persons.
+TITLED_FOUR_PEOPLE = FOUR_PEOPLE.replace("Herr Karl Berger", "Herr Mag. Dr. Florian Huber-Lechner, BSc")
+
 REFUSAL = "Der ausgewählte Notar ist nicht mehr hinterlegt."
+INCOMPLETE_PEOPLE = "Bitte füllen Sie bei jeder bevollmächtigten Person Rolle, Personendaten und Relation vollständig aus."
+IMPOSSIBLE_DATE = "Den 31.02.1950 gibt es nicht. Bitte prüfen Sie Tag und Monat."
+INCOMPLETE_DATE = "Bitte geben Sie das Datum vollständig ein (TT.MM.JJJJ)."
 APP_FOLDER = "at.kavelo.kanzlei.app.v11"
 MANY_PERSONS_HINT = ("Hinweis: Der Unterschriftenblock der Vorlage bietet Platz für drei Bevollmächtigte – "
                      "bitte weitere Unterschriftszeilen manuell ergänzen.")
@@ -90,6 +99,19 @@ window.fetch = (input) => {
   return Promise.resolve(new Response(JSON.stringify(body), {status: 200,
                                                              headers: {'Content-Type': 'application/json'}}));
 };
+"""
+
+
+# Where an element stands in the page's own scrolling area below the top bar:
+# [top, bottom] of the element and of the area that shows it.
+IN_VIEW = """
+const element = arguments[0];
+const main = document.querySelector('main');
+const own = element.getBoundingClientRect();
+const area = main.getBoundingClientRect();
+const bar = document.querySelector('.topbar').getBoundingClientRect();
+return {top: own.top, bottom: own.bottom, areaTop: Math.max(area.top, bar.bottom), areaBottom: area.bottom,
+        scrollTop: main.scrollTop};
 """
 
 
@@ -395,6 +417,102 @@ class WizardTest(unittest.TestCase):
         self.assertEqual(page.text("//div[contains(@class,'settings-unreadable-row')]//code"), sentence)
         self.assertEqual(page.find_all("//*[normalize-space()='Keine Notare vorhanden']"), [])
         self.snap("settings-unreadable-notaries")
+
+    def assert_in_view(self, element, what):
+        place = self.session.execute(IN_VIEW, element)
+        self.assertGreaterEqual(place["top"], place["areaTop"], "%s above the view: %s" % (what, place))
+        self.assertLessEqual(place["bottom"], place["areaBottom"], "%s below the view: %s" % (what, place))
+
+    def erase(self, xpath):
+        """Empties a field as a person does, with Ctrl+A and Backspace: the
+        page hears each key (WebDriver's clear sets the value behind its back)."""
+        self.page.find(xpath).send_keys("\ue009a\ue009\ue003")
+        wait_for(lambda: self.page.property(xpath, "value") == "", what="the field to be empty")
+
+    def field_message(self, label, index=1):
+        """The error text beside the index-th field of that caption, or None."""
+        found = self.page.find_all("(//label[span[@class='field-label' and normalize-space()='%s']])[%d]"
+                                   "//span[contains(@class,'field-error-text')]" % (label, index))
+        return found[0].text if found else None
+
+    def test_names_and_dates_as_an_office_types_them_and_missing_fields_shown(self):
+        page = self.page
+        main = lambda: self.session.execute("return document.querySelector('main');")  # noqa: E731
+        self.open_wizard()
+        page.paste(field("Parteien-Freitext"), TITLED_FOUR_PEOPLE)
+        # Weiter pressed at the bottom of a long first step: the next step
+        # opens at its top, its heading below the top bar.
+        self.session.execute("document.querySelector('main').scrollTop = 10000;")
+        self.assertGreater(self.session.execute("return document.querySelector('main').scrollTop;"), 0)
+        page.click(button("Weiter"))
+        page.find(heading("Vollmachtgeber"))
+        self.assertEqual(self.session.execute("return document.querySelector('main').scrollTop;"), 0)
+        self.assert_in_view(page.find(heading("Vollmachtgeber")), "the heading of step 2")
+
+        # The degrees after the name and the comma are titles.
+        self.assertEqual([page.property(field(label), "value") for label in ("Titel", "Vorname *", "Nachname *")],
+                         ["Mag. Dr. BSc", "Florian", "Huber-Lechner"])
+
+        # A birth date typed with one-digit day and month, with its dots.
+        date = field("Geburtsdatum *")
+        self.erase(date)
+        page.type(date, "1.2.1950")
+        self.assertEqual(page.property(date, "value"), "01.02.1950")
+        self.assertTrue(page.enabled(button("Weiter")))
+        self.assertIsNone(self.field_message("Geburtsdatum *"))
+        # An impossible one says so at once, beside the field.
+        self.erase(date)
+        page.type(date, "31.02.1950")
+        wait_for(lambda: self.field_message("Geburtsdatum *") == IMPOSSIBLE_DATE, what="the impossible date's message")
+        self.assertEqual(page.find(date).get_dom_attribute("aria-invalid"), "true")
+        self.assertFalse(page.enabled(button("Weiter")))
+        self.snap("date-impossible", widths=(1120, 880), show=".person-grid")
+        # An incomplete one once the field is left.
+        self.erase(date)
+        page.type(date, "1.12.")
+        self.assertEqual(page.property(date, "value"), "01.12.")
+        self.assertIsNone(self.field_message("Geburtsdatum *"))
+        page.click(field("Ort *"))
+        wait_for(lambda: self.field_message("Geburtsdatum *") == INCOMPLETE_DATE, what="the incomplete date's message")
+        self.assertFalse(page.enabled(button("Weiter")))
+        self.snap("date-incomplete", widths=(1120, 880), show=".person-grid")
+        page.type(date, "1950")
+        self.assertEqual(page.property(date, "value"), "01.12.1950")
+        wait_for(lambda: self.field_message("Geburtsdatum *") is None, what="the message to go")
+
+        self.session.execute("document.querySelector('main').scrollTop = 10000;")
+        page.click(button("Weiter"))
+        page.find(heading("Bevollmächtigte Personen"))
+        self.assertEqual(self.session.execute("return document.querySelector('main').scrollTop;"), 0)
+        self.assert_in_view(page.find(heading("Bevollmächtigte Personen")), "the heading of step 3")
+        self.snap("step-2-opened", widths=(1120, 880))
+
+        # The principal's surname differs from the others', so no relation is
+        # guessed; persons 1 to 3 get theirs, person 4 stays at "Bitte
+        # auswählen", and Weiter is pressed at the bottom of the four cards.
+        for index, code in ((1, "partner_female"), (2, "child_male"), (3, "child_female")):
+            page.click(field("Relation *", index, control="option[@value='%s']" % code))
+        self.assertEqual(page.property(field("Relation *", 4), "value"), "")
+        self.session.execute("document.querySelector('main').scrollTop = 10000;")
+        page.click(button("Weiter"))
+        self.assertEqual(page.text("//p[contains(@class,'error-message')]"), INCOMPLETE_PEOPLE)
+        relation = page.find(field("Relation *", 4))
+        wait_for(lambda: relation.get_dom_attribute("aria-invalid") == "true", what="the relation marked")
+        self.assertIn("input-invalid", relation.get_attribute("class"))
+        self.assertEqual(self.field_message("Relation *", 4), "Bitte wählen Sie eine Relation aus.")
+        self.assertEqual(len(page.find_all("//*[@aria-invalid='true']")), 1)
+        # The missing field is brought into view and has the focus.
+        wait_for(lambda: self.session.execute("return document.activeElement === arguments[0];", relation),
+                 what="the focus on the missing relation")
+        self.session.execute_async(SETTLED_PAGE)
+        self.assert_in_view(relation, "the missing relation")
+        self.snap("missing-relation", widths=(1120, 880), show=".authorized-list [aria-invalid='true']")
+
+        page.click(field("Relation *", 4, control="option[@value='child_female']"))
+        wait_for(lambda: relation.get_dom_attribute("aria-invalid") is None, what="the mark to go")
+        page.click(button("Weiter"))
+        page.find(heading("Zusammenfassung & Word-Export"))
+        self.assertEqual(self.session.execute("return document.querySelector('main').scrollTop;"), 0)
 
     def open_wizard_without_notary(self):
         self.page.click("//*[normalize-space()='Vertrag erstellen' and not(self::h1)]")

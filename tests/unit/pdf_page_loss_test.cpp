@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+
+#include <qpdf/QPDF.hh>
 
 #include "pdf/pdf_merge.hpp"
 #include "pdf/signature_append.hpp"
@@ -115,7 +118,7 @@ TEST(PageLoss, APageThatExistsButCannotBeReadFailsBothWaysOfAppending) {
                                    "): Seite 2 (Objekt 5 0) ist beschädigt und kann nicht gelesen werden";
         const auto appended = append_signature_pages(one_page_form(), source, folder / "ergebnis.pdf");
         ASSERT_FALSE(appended.ok());
-        EXPECT_EQ(appended.error().message, reason + " (Fallback ebenfalls fehlgeschlagen: " + reason + ")");
+        EXPECT_EQ(appended.error().message, reason + " (Fallback ebenfalls fehlgeschlagen: aus demselben Grund)");
         EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
     }
 }
@@ -199,7 +202,7 @@ TEST(PageLoss, PageTreeCyclesAreRefusedByBothWaysOfAppending) {
         ASSERT_FALSE(appended.ok());
         const std::string reason =
             "PDF konnte nicht gelesen werden (" + source.string() + "): der Seitenbaum enthält einen Knoten mehrfach (Objekt 2)";
-        EXPECT_EQ(appended.error().message, reason + " (Fallback ebenfalls fehlgeschlagen: " + reason + ")");
+        EXPECT_EQ(appended.error().message, reason + " (Fallback ebenfalls fehlgeschlagen: aus demselben Grund)");
         EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
         // The merge refuses the same source with the same description.
         const auto merged = merge_pdf_documents({source, source}, folder / "zusammen.pdf");
@@ -238,7 +241,7 @@ TEST(PageLoss, ObjectNumbersAtTheEndOfTheRangeMakeTheSourceUnreadable) {
     ASSERT_FALSE(appended.ok());
     const std::string reason = "PDF konnte nicht gelesen werden (" + source.string() +
                                "): die Objektnummer 2147483647 ist größer als die größte zulässige (8388607)";
-    EXPECT_EQ(appended.error().message, reason + " (Fallback ebenfalls fehlgeschlagen: " + reason + ")");
+    EXPECT_EQ(appended.error().message, reason + " (Fallback ebenfalls fehlgeschlagen: aus demselben Grund)");
     EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
 }
 
@@ -312,19 +315,25 @@ TEST(PageLoss, OneNumberInTwoGenerationsIsNotRewritten) {
     EXPECT_FALSE(std::filesystem::exists(folder / "ergebnis.pdf"));
 }
 
-// A root Count at the end of the integer range does not overflow.
-TEST(PageLoss, ACountAtTheEndOfTheRangeStaysThere) {
+// A root Count far beyond the pages it holds (at the end of the integer
+// range) is written as the number of pages, and warns of nothing: every kid
+// was read.
+TEST(PageLoss, ACountAtTheEndOfTheRangeIsWrittenFromThePages) {
     kavelo::testing::TestFolder folder;
     std::string pdf = three_pages();
     const std::string count = "/Count 3 ";
     pdf.replace(pdf.find(count), count.size(), "/Count 9223372036854775807 ");
-    // The offsets after the root moved: the table is rebuilt by the reader.
+    // The offsets after the root moved: the table is rebuilt by the reader
+    // (so only the rewrite can write this source).
     const auto source = folder.write("quelle.pdf", pdf);
     const std::string bytes = read_all(source);
-    ASSERT_TRUE(append_by_rewrite(one_page_form(), source, bytes, folder / "ergebnis.pdf").ok());
-    EXPECT_NE(read_all(folder / "ergebnis.pdf").find("/Count 9223372036854775807"), std::string::npos);
+    const auto appended = append_by_rewrite(one_page_form(), source, bytes, folder / "ergebnis.pdf");
+    ASSERT_TRUE(appended.ok()) << appended.error().message;
+    EXPECT_TRUE(appended->empty());
+    EXPECT_EQ(read_all(folder / "ergebnis.pdf").find("/Count 9223372036854775807"), std::string::npos);
     EXPECT_EQ(run_tool("qpdf --show-npages " + quoted((folder / "ergebnis.pdf").string()) + " 2>/dev/null").output,
-              "9223372036854775807\n");
+              "4\n");
+    EXPECT_EQ(page_count(folder / "ergebnis.pdf"), 4);
 }
 
 // A page tree root with a Parent: readers that follow it take the node above
@@ -423,7 +432,9 @@ TEST(PageLoss, JudgementAndWarning) {
         PageTreeSummary tree;
         long long announced;  // 0: no loss
     } cases[] = {
-        {"Count größer als gelesen", {true, 5, 0, 3}, 5},
+        {"Count größer als gelesen, nichts übergangen", {true, 5, 0, 3}, 0},
+        {"Count größer als gelesen, ein Kind übergangen", {true, 5, 1, 3}, 5},
+        {"Count ohne lesbare Kinder, nichts übergangen", {true, 2, 0, 0}, 0},
         {"Count gleich gelesen, trotz übergangener Kinder", {true, 2, 1, 2}, 0},
         {"Count kleiner als gelesen", {true, 1, 0, 2}, 0},
         {"ohne Count: gelesen und übergangen", {true, std::nullopt, 2, 3}, 5},
@@ -447,4 +458,210 @@ TEST(PageLoss, JudgementAndWarning) {
               "werden und fehlt im Ergebnis. PDF wurde unvollständig übernommen (/b.pdf): 2 von 3 angekündigten "
               "Seiten konnten nicht gelesen werden und fehlen im Ergebnis.");
     EXPECT_EQ(pdf::page_loss_warning(pdf::PageLosses{}), std::nullopt);
+}
+
+namespace {
+
+// Every page tree node of the file, with the pages below it and its Count,
+// as qpdf reads them: "Objekt 2: Count 4, Seiten 4; …".
+std::string node_counts(const std::filesystem::path& pdf) {
+    QPDF document;
+    document.setSuppressWarnings(true);
+    document.processFile(pdf.c_str());
+    std::string text;
+    std::vector<QPDFObjectHandle> stack{document.getRoot().getKey("/Pages")};
+    // Pages below a node, by walking its Kids (no cycles in a written file).
+    std::function<long long(QPDFObjectHandle)> pages_below = [&](QPDFObjectHandle node) -> long long {
+        long long pages = 0;
+        for (auto kid : node.getKey("/Kids").aitems()) {
+            pages += kid.getKey("/Kids").isArray() ? pages_below(kid) : 1;
+        }
+        return pages;
+    };
+    std::function<void(QPDFObjectHandle)> visit = [&](QPDFObjectHandle node) {
+        auto count = node.getKey("/Count");
+        if (!text.empty()) text += "; ";
+        text += "Objekt " + std::to_string(node.getObjectID()) + ": Count " +
+                (count.isInteger() ? std::to_string(count.getIntValue()) : count.unparse()) + ", Seiten " +
+                std::to_string(pages_below(node));
+        for (auto kid : node.getKey("/Kids").aitems()) {
+            if (kid.getKey("/Kids").isArray()) visit(kid);
+        }
+    };
+    visit(stack.front());
+    return text;
+}
+
+}  // namespace
+
+// Damaged page tree roots: a root whose Kids is an indirect array and whose
+// Count is followed by broken bytes (qpdf reads the Count as a value
+// without a key), a root that is itself a /Page with Kids, a root with
+// values that have no keys, and a Count in an intermediate node that is
+// not a number. Both ways write every node's Count from the pages written,
+// no placeholder key of qpdf, and a tree that every reader shows whole;
+// nothing was passed over, so nothing is reported missing.
+TEST(PageLoss, DamagedRootsAreWrittenWithTheirRealCounts) {
+    const struct {
+        const char* name;
+        std::string source;
+        std::string counts;  // of the written tree
+    } cases[] = {
+        {"indirekte Kids, Count mit kaputten Bytes",
+         hand_made_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages /Kids 10 0 R /Count ) 3 /MediaBox [0 0 300 400] "
+                        "/Resources << /Font << /F1 3 0 R >> >> >>",
+                        helvetica, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+                        "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
+                        "<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>", text_stream("Eins"), text_stream("Zwei"),
+                        text_stream("Drei"), "[4 0 R 5 0 R 6 0 R]"}),
+         "Objekt 2: Count 4, Seiten 4"},
+        {"Wurzel ist eine Seite mit Kids",
+         hand_made_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Page /Kids [4 0 R 5 0 R 6 0 R] /Count 3 /MediaBox [0 0 300 400] "
+                        "/Resources << /Font << /F1 3 0 R >> >> >>",
+                        helvetica, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+                        "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
+                        "<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>", text_stream("Eins"), text_stream("Zwei"),
+                        text_stream("Drei")}),
+         "Objekt 2: Count 4, Seiten 4"},
+        {"Wurzel mit Werten ohne Schlüssel",
+         hand_made_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages 17 /Kids [4 0 R 5 0 R 6 0 R] (Rest) /Count 1 /MediaBox [0 0 300 400] "
+                        "/Resources << /Font << /F1 3 0 R >> >> >>",
+                        helvetica, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+                        "<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>",
+                        "<< /Type /Page /Parent 2 0 R /Contents 9 0 R >>", text_stream("Eins"), text_stream("Zwei"),
+                        text_stream("Drei")}),
+         "Objekt 2: Count 4, Seiten 4"},
+        {"Zwischenknoten mit Count als Text",
+         hand_made_pdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages /Kids [4 0 R 10 0 R] /Count 3 /MediaBox [0 0 300 400] "
+                        "/Resources << /Font << /F1 3 0 R >> >> >>",
+                        helvetica, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>",
+                        "<< /Type /Page /Parent 10 0 R /Contents 8 0 R >>",
+                        "<< /Type /Page /Parent 10 0 R /Contents 9 0 R >>", text_stream("Eins"), text_stream("Zwei"),
+                        text_stream("Drei"), "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] /Count (zwei) >>"}),
+         "Objekt 2: Count 4, Seiten 4; Objekt 10: Count 2, Seiten 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kavelo::testing::TestFolder folder;
+        const auto source = folder.write("quelle.pdf", c.source);
+        const std::string bytes = read_all(source);
+        for (const auto& [way_name, way] : both_ways) {
+            SCOPED_TRACE(way_name);
+            const auto output = folder / "ergebnis.pdf";
+            const auto appended = way(one_page_form(), source, bytes, output);
+            ASSERT_TRUE(appended.ok()) << appended.error().message;
+            EXPECT_TRUE(appended->empty());
+            const auto check = run_tool("qpdf --check " + quoted(output.string()) + " 2>&1");
+            EXPECT_EQ(check.exit_code, 0) << check.output;
+            EXPECT_EQ(node_counts(output), c.counts);
+            // What poppler and Ghostscript show: the Count they read.
+            EXPECT_EQ(page_count(output), 4);
+            EXPECT_EQ(run_tool("gs -q -dNODISPLAY -dNOSAFER -c '(" + output.string() +
+                               ") (r) file runpdfbegin pdfpagecount = quit' 2>/dev/null")
+                          .output,
+                      "4\n");
+            EXPECT_EQ(page_words(output), "Eins Zwei Drei Zusatz ");
+            // The update section leaves the source's bytes as they are; what
+            // it writes holds no placeholder key either.
+            const auto written = read_all(output).substr(way == &append_by_rewrite ? 0 : bytes.size());
+            EXPECT_EQ(written.find("QPDFFake"), std::string::npos);
+        }
+    }
+}
+
+// A kid that is a node without a Kids array lists no page that could be
+// read: it is passed over and left out of the written tree, and the answer
+// says how many of the announced pages are missing.
+TEST(PageLoss, ANodeWithoutKidsIsPassedOverAndReported) {
+    kavelo::testing::TestFolder folder;
+    const auto source = folder.write(
+        "quelle.pdf", three_pages("<< /Type /Page /Parent 2 0 R /Contents 8 0 R >>", "[4 0 R 10 0 R 6 0 R]",
+                                  {"<< /Type /Pages /Parent 2 0 R /Count 1 >>"}));
+    const std::string bytes = read_all(source);
+    for (const auto& [way_name, way] : both_ways) {
+        SCOPED_TRACE(way_name);
+        const auto output = folder / "ergebnis.pdf";
+        const auto appended = way(one_page_form(), source, bytes, output);
+        ASSERT_TRUE(appended.ok()) << appended.error().message;
+        ASSERT_EQ(appended->size(), 1u);
+        EXPECT_EQ((*appended)[0].announced, 3);
+        EXPECT_EQ((*appended)[0].readable, 2);
+        EXPECT_EQ(run_tool("qpdf --check " + quoted(output.string()) + " >/dev/null 2>&1").exit_code, 0);
+        EXPECT_EQ(node_counts(output), "Objekt 2: Count 3, Seiten 3");
+        EXPECT_EQ(page_words(output), "Eins Drei Zusatz ");
+    }
+    const auto merged = merge_pdf_documents({source}, folder / "zusammen.pdf");
+    ASSERT_TRUE(merged.ok()) << merged.error().message;
+    ASSERT_EQ(merged->size(), 1u);
+    EXPECT_EQ(page_words(folder / "zusammen.pdf"), "Eins Drei ");
+}
+
+// A Count that is merely too high (every kid read, nothing passed over)
+// announces pages that were never there: no warning, by the merge and by
+// both ways of appending.
+TEST(PageLoss, ACountThatIsMerelyTooHighWarnsOfNothing) {
+    kavelo::testing::TestFolder folder;
+    std::string pdf = three_pages();
+    pdf.replace(pdf.find("/Count 3 "), 9, "/Count 5 ");
+    const auto source = folder.write("quelle.pdf", pdf);
+    const std::string bytes = read_all(source);
+    for (const auto& [way_name, way] : both_ways) {
+        SCOPED_TRACE(way_name);
+        const auto appended = way(one_page_form(), source, bytes, folder / "ergebnis.pdf");
+        ASSERT_TRUE(appended.ok()) << appended.error().message;
+        EXPECT_TRUE(appended->empty());
+        EXPECT_EQ(page_count(folder / "ergebnis.pdf"), 4);
+    }
+    const auto merged = merge_pdf_documents({source, source}, folder / "zusammen.pdf");
+    ASSERT_TRUE(merged.ok()) << merged.error().message;
+    EXPECT_TRUE(merged->empty());
+    EXPECT_EQ(page_words(folder / "zusammen.pdf"), "Eins Zwei Drei Eins Zwei Drei ");
+}
+
+// Contents arrays that hold something other than streams (a null, a
+// number, a reference to a dictionary or to nothing): those entries draw
+// nothing and are left out, so that the written file is valid; an array of
+// nothing but such entries, or a Contents that is neither a stream nor an
+// array, leaves the page without Contents.
+TEST(PageLoss, ContentsEntriesThatAreNoStreamsAreLeftOut) {
+    const struct {
+        const char* name;
+        std::string second_page;
+        std::string words;
+    } cases[] = {
+        {"null und Zahl", "<< /Type /Page /Parent 2 0 R /Contents [null 8 0 R 7] >>", "Eins Zwei Drei "},
+        {"Verweis auf ein Dictionary und auf nichts", "<< /Type /Page /Parent 2 0 R /Contents [3 0 R 8 0 R 99 0 R] >>",
+         "Eins Zwei Drei "},
+        {"nur solche Einträge", "<< /Type /Page /Parent 2 0 R /Contents [null 3 0 R] >>", "Eins Drei "},
+        {"indirektes Array", "<< /Type /Page /Parent 2 0 R /Contents 10 0 R >>", "Eins Zwei Drei "},
+        {"kein Array, sondern ein Dictionary", "<< /Type /Page /Parent 2 0 R /Contents 3 0 R >>", "Eins Drei "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kavelo::testing::TestFolder folder;
+        const auto source =
+            folder.write("quelle.pdf", three_pages(c.second_page, "[4 0 R 5 0 R 6 0 R]", {"[8 0 R (kein Strom)]"}));
+        // qpdf finds fault with the source's Contents (an error or a warning).
+        ASSERT_NE(run_tool("qpdf --check " + quoted(source.string()) + " >/dev/null 2>&1").exit_code, 0);
+        const std::string bytes = read_all(source);
+        std::vector<std::pair<std::string, std::filesystem::path>> outputs;
+        for (const auto& [way_name, way] : both_ways) {
+            const auto output = folder / (std::string(way_name) + ".pdf");
+            ASSERT_TRUE(way(one_page_form(), source, bytes, output).ok()) << way_name;
+            outputs.emplace_back(way_name, output);
+        }
+        ASSERT_TRUE(merge_pdf_documents({source}, folder / "zusammen.pdf").ok());
+        outputs.emplace_back("merge", folder / "zusammen.pdf");
+        for (const auto& [what, output] : outputs) {
+            SCOPED_TRACE(what);
+            const auto check = run_tool("qpdf --check " + quoted(output.string()) + " 2>&1");
+            EXPECT_EQ(check.exit_code, 0) << check.output;
+            EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+            EXPECT_EQ(page_words(output), c.words + (what == "merge" ? "" : "Zusatz "));
+        }
+    }
 }

@@ -41,6 +41,12 @@ std::vector<std::string> names_in(const fs::path& folder) {
 // Every conversion runs with its own temporary folder (to see what is left
 // there) and in Europe/Vienna: PDFBox Preflight rejects the "Z00'00'" dates
 // that Ghostscript writes when it runs under UTC.
+// For a stand-in gs: sets OUT (the output file of -sOutputFile), DEF
+// (pdfa_def.ps, the last argument but one) and IN (the file to convert, the
+// last one), wherever they stand among the arguments.
+const std::string arguments_by_role =
+    "for a in \"$@\"; do case $a in -sOutputFile=*) OUT=${a#-sOutputFile=};; esac; DEF=$IN; IN=$a; done\n";
+
 class PdfaConversion : public ::testing::Test {
 protected:
     TestFolder temp;
@@ -56,10 +62,11 @@ protected:
         return path;
     }
 
-    // A stand-in gs: answers "--version", else runs body.
+    // A stand-in gs: answers "--version", else runs body (with the
+    // arguments by role, see arguments_by_role).
     fs::path stand_in_gs(const std::string& body) {
         const fs::path program = files / "bin" / "gs-stand-in";
-        write_script(program, "[ \"$1\" = --version ] && { echo 10.0; exit 0; }\n" + body);
+        write_script(program, "[ \"$1\" = --version ] && { echo 10.0; exit 0; }\n" + arguments_by_role + body);
         return program;
     }
 
@@ -203,7 +210,7 @@ TEST_F(PdfaConversion, ProfilePathWithParenthesesAndBackslash) {
     // The stand-in keeps the arguments and pdfa_def.ps, then runs the real gs.
     const fs::path log = files / "log";
     fs::create_directories(log);
-    const fs::path program = stand_in_gs("printf '%s\\n' \"$@\" > '" + log.string() + "/args'\ncp \"${20}\" '" +
+    const fs::path program = stand_in_gs("printf '%s\\n' \"$@\" > '" + log.string() + "/args'\ncp \"$DEF\" '" +
                                          log.string() + "/pdfa_def.ps'\nexec gs \"$@\"\n");
     ScopedEnvVar gs("KAVELO_GHOSTSCRIPT", program.string());
 
@@ -281,7 +288,7 @@ TEST_F(PdfaConversion, GhostscriptFailingReportsItsOwnWords) {
         std::string expected;
     };
     // The stand-in also leaves a file at the temporary output ("-sOutputFile").
-    const std::string leave_output = "out=\"${19#-sOutputFile=}\"; echo teil > \"$out\"\n";
+    const std::string leave_output = "echo teil > \"$OUT\"\n";
     const Case cases[] = {
         {leave_output + "printf '  GPL Ghostscript: Unrecoverable error\\n\\n' >&2; exit 1\n",
          "PDF/A-1b-Konvertierung fehlgeschlagen: GPL Ghostscript: Unrecoverable error"},
@@ -324,10 +331,21 @@ TEST_F(PdfaConversion, GhostscriptStartsForTheProbeOnly) {
 TEST_F(PdfaConversion, GhostscriptIsProbedOnceAndAgainWhenItCannotStart) {
     const fs::path target = text_page("a.pdf");
     const fs::path log = files / "aufrufe";
-    // Both stand-ins log their calls and "convert" by copying the input.
+    // A page whose metadata says PDF/A-1b and which keeps a font for its
+    // text, as Ghostscript's results do.
+    const std::string xmp = "<rdf:Description rdf:about='' pdfaid:part='1' pdfaid:conformance='B'/>";
+    const fs::path result = files / "ergebnis.pdf";
+    std::ofstream(result, std::ios::binary) << kavelo::testing::hand_made_pdf({
+        "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 " +
+            kavelo::testing::helvetica + " >> >> >>",
+        "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp + "\nendstream",
+    });
+    // Both stand-ins log their calls and "convert" by copying that page.
     const std::string body = "echo \"$NAME $1\" >> '" + log.string() +
-                             "'\n[ \"$1\" = --version ] && exit 0\n"
-                             "out=\"${19#-sOutputFile=}\"; /bin/cp \"${21}\" \"$out\"\n";
+                             "'\n[ \"$1\" = --version ] && exit 0\n" + arguments_by_role + "/bin/cp '" +
+                             result.string() + "' \"$OUT\"\n";
     const fs::path first = files / "erst" / "gs-erst";
     const fs::path second = files / "dann" / "gs";
     write_script(first, "NAME=erst\n" + body);
@@ -400,7 +418,7 @@ TEST_F(PdfaConversion, AHungGhostscriptIsEndedAtTheTimeLimit) {
     const fs::path target = text_page("a.pdf");
     const std::string before = read_text(target);
     ScopedEnvVar gs("KAVELO_GHOSTSCRIPT",
-                    stand_in_gs("out=\"${19#-sOutputFile=}\"; echo teil > \"$out\"; sleep 30\n").string());
+                    stand_in_gs("echo teil > \"$OUT\"; sleep 30\n").string());
     ScopedEnvVar limit("KAVELO_TEST_PROCESS_TIME_LIMIT_MS", "300");
     const auto begin = std::chrono::steady_clock::now();
     auto converted = convert_to_pdfa(target);
@@ -423,7 +441,7 @@ TEST_F(PdfaConversion, AConvertedFileWithOtherPagesIsNoConversion) {
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"});
-    const std::string copy_to_output = "out=\"${19#-sOutputFile=}\"; cp \"$SOURCE\" \"$out\"\n";
+    const std::string copy_to_output = "cp \"$SOURCE\" \"$OUT\"\n";
     struct Case {
         std::string output;
         std::string expected_start;

@@ -121,6 +121,13 @@ std::string text_of(const fs::path& pdf, const std::vector<std::string>& pages =
     return text;
 }
 
+// Whether the page is drawn as one picture of an A4 page at 300 dpi.
+bool is_picture(const fs::path& pdf, int page) {
+    const std::string images =
+        tool_output("pdfimages", {"-list", "-f", std::to_string(page), "-l", std::to_string(page), pdf.string()});
+    return std::regex_search(images, std::regex(R"(\n +\d+ +\d+ +image +24(79|80) +3508 )"));
+}
+
 class PdfaFidelity : public ::testing::Test {
 protected:
     TestFolder files;
@@ -414,7 +421,7 @@ TEST_F(PdfaFidelity, OwnPagesWithNoBreakSpaceAndSoftHyphenAreValid) {
 // Transparency is not allowed in PDF/A-1: Ghostscript draws a page that
 // draws transparency as one image at 300 dpi (an A4 page, 8.27 x 11.69 in,
 // is 2480 x 3508 pixels), valid, but without selectable text.
-TEST_F(PdfaFidelity, PageWithTransparencyBecomesOneImage) {
+TEST_F(PdfaFidelity, PageWithTransparencyBecomesOneImageThatKeepsItsText) {
     const fs::path source = fixture("transparenz");
     EXPECT_EQ(text_of(source), "Seite mit Transparenz");
     const fs::path prepared = files / "vorbereitet.pdf";
@@ -422,14 +429,15 @@ TEST_F(PdfaFidelity, PageWithTransparencyBecomesOneImage) {
     EXPECT_EQ(rendering(prepared), rendering(source));
     const fs::path target = converted(source);
     EXPECT_EQ(pdfa_complaints(target), "");
-    EXPECT_EQ(text_of(target), "");
+    EXPECT_EQ(text_of(target), "Seite mit Transparenz");
     const std::string images = tool_output("pdfimages", {"-list", target.string()});
     EXPECT_THAT(images, ::testing::MatchesRegex("(.|\n)*\n +1 +0 +image +2480 +3508 .* 300 +300 (.|\n)*"));
 }
 
 // Two pages share one resource dictionary; it names a form that draws with
 // a constant alpha of 0.5 through a graphics state of the form's own
-// resources. Only page 1 draws the form: page 2 keeps its text.
+// resources. Only page 1 draws the form and becomes a picture; both keep
+// their text.
 TEST_F(PdfaFidelity, OnlyThePageThatDrawsAFormWithTransparencyBecomesAPicture) {
     using kavelo::testing::hand_made_pdf;
     using kavelo::testing::helvetica;
@@ -456,15 +464,17 @@ TEST_F(PdfaFidelity, OnlyThePageThatDrawsAFormWithTransparencyBecomesAPicture) {
     });
     const fs::path target = converted(source);
     EXPECT_EQ(pdfa_complaints(target), "");
-    EXPECT_EQ(text_of(target, {"-f", "1", "-l", "1"}), "");
+    EXPECT_TRUE(is_picture(target, 1));
+    EXPECT_FALSE(is_picture(target, 2));
+    EXPECT_EQ(text_of(target, {"-f", "1", "-l", "1"}), "Seite eins");
     EXPECT_EQ(text_of(target, {"-f", "2", "-l", "2"}), "Seite zwei");
 }
 
 // Each page holds its own resource dictionary; all name one font, pages 2
 // and 3 also one form that draws with a constant alpha of 0.5. The font is
 // followed once for the file, the form on every page that names it: page 2
-// draws the form and becomes a picture, page 3 only names it and keeps its
-// text, like page 1, which names the font alone.
+// draws the form and becomes a picture (which keeps its text), page 3 only
+// names it and stays as it is, like page 1, which names the font alone.
 TEST_F(PdfaFidelity, AFormSeenOnAnEarlierPageStillMakesTheNextPageKeepOnlyWhatItDraws) {
     using kavelo::testing::hand_made_pdf;
     using kavelo::testing::helvetica;
@@ -491,7 +501,10 @@ TEST_F(PdfaFidelity, AFormSeenOnAnEarlierPageStillMakesTheNextPageKeepOnlyWhatIt
     });
     const fs::path target = converted(source);
     EXPECT_EQ(pdfa_complaints(target), "");
+    EXPECT_FALSE(is_picture(target, 1));
+    EXPECT_TRUE(is_picture(target, 2));
+    EXPECT_FALSE(is_picture(target, 3));
     EXPECT_EQ(text_of(target, {"-f", "1", "-l", "1"}), "Seite eins");
-    EXPECT_EQ(text_of(target, {"-f", "2", "-l", "2"}), "");
+    EXPECT_EQ(text_of(target, {"-f", "2", "-l", "2"}), "Seite zwei");
     EXPECT_EQ(text_of(target, {"-f", "3", "-l", "3"}), "Seite drei");
 }

@@ -110,6 +110,54 @@ TEST(HostilePaths, EveryNameTheFileSystemAllowsCanBeWritten) {
     EXPECT_EQ(names_in(folder.path()).size(), 4u);
 }
 
+// A write finished beside its target: the target is untouched while the
+// finished file is worked on (replaced by another file, as a conversion
+// does), the commit moves what lies there onto the target with the
+// target's permissions, and an abandoned one leaves nothing behind.
+TEST(FinishedWrite, TheTargetHoldsOnlyWhatIsCommitted) {
+    TestFolder folder;
+    const auto target = folder.write("ergebnis.pdf", "alt");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    {
+        auto pending = platform::ReplacingWrite::begin(target);
+        ASSERT_TRUE(pending);
+        ASSERT_TRUE(pending->write("zusammengefuehrt"));
+        ASSERT_TRUE(pending->finish_writing());
+        EXPECT_EQ(outcome(pending->write("mehr")), "Bad file descriptor (os error 9)");
+        const auto temporary = pending->temporary_path();
+        EXPECT_EQ(read_all(temporary), "zusammengefuehrt");
+        EXPECT_EQ(read_all(target), "alt");
+        // Replaced where it lies, as the conversion replaces it.
+        folder.write("konvertiert.tmp", "konvertiert");
+        std::filesystem::rename(folder / "konvertiert.tmp", temporary);
+        EXPECT_EQ(outcome(pending->check_target()), "ok");
+        ASSERT_TRUE(pending->commit());
+    }
+    EXPECT_EQ(read_all(target), "konvertiert");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"ergebnis.pdf"});
+    {
+        auto pending = platform::ReplacingWrite::begin(target);
+        ASSERT_TRUE(pending);
+        ASSERT_TRUE(pending->write("nie fertig"));
+        ASSERT_TRUE(pending->finish_writing());
+        EXPECT_EQ(names_in(folder.path()).size(), 2u);
+    }
+    EXPECT_EQ(read_all(target), "konvertiert");
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"ergebnis.pdf"});
+    // A target that became a folder meanwhile is refused at the check and at
+    // the commit, and the finished file goes.
+    auto pending = platform::ReplacingWrite::begin(folder / "ordner.pdf");
+    ASSERT_TRUE(pending);
+    ASSERT_TRUE(pending->finish_writing());
+    std::filesystem::create_directory(folder / "ordner.pdf");
+    EXPECT_EQ(outcome(pending->check_target()), "Is a directory (os error 21)");
+    EXPECT_EQ(outcome(pending->commit()), "Is a directory (os error 21)");
+    EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"ergebnis.pdf", "ordner.pdf"}));
+}
+
 TEST(ChildTimeLimit, AProgramThatDoesNotEndIsEndedWithItsChildren) {
     TestFolder folder;
     const auto marker = folder / "child.pid";

@@ -116,15 +116,27 @@ TEST(SignatureAppend, RewriteAddsThePagesLastWithAClassicTable) {
     }
 }
 
-TEST(SignatureAppend, AMissingCountCountsAsZero) {
-    kavelo::testing::TestFolder folder;
-    const auto source = folder.write("quelle.pdf", source_pdf(""));
-    const auto output = folder / "ergebnis.pdf";
-    ASSERT_TRUE(append_signature_pages(two_page_form(), source, output).ok());
-    QPDF result;
-    result.setSuppressWarnings(true);
-    result.processFile(output.c_str());
-    EXPECT_EQ(result.getRoot().getKey("/Pages").getKey("/Count").getIntValue(), 2);
+// The root's Count is the number of pages written below it, whatever the
+// source's said (missing, not a number, too low, too high).
+TEST(SignatureAppend, TheRootCountIsWrittenFromThePages) {
+    for (const char* count : {"", "/Count (drei)", "/Count 0", "/Count 7"}) {
+        SCOPED_TRACE(count);
+        for (const char* fault : {"", "append-rewrite"}) {
+            SCOPED_TRACE(fault);
+            kavelo::testing::TestFolder folder;
+            const auto source = folder.write("quelle.pdf", source_pdf(count));
+            const auto output = folder / "ergebnis.pdf";
+            FaultSwitch set(fault);
+            const auto appended = append_signature_pages(two_page_form(), source, output);
+            ASSERT_TRUE(appended.ok()) << appended.error().message;
+            EXPECT_TRUE(appended->empty());  // nothing was passed over
+            QPDF result;
+            result.setSuppressWarnings(true);
+            result.processFile(output.c_str());
+            EXPECT_EQ(result.getRoot().getKey("/Pages").getKey("/Count").getIntValue(), 3);
+            EXPECT_EQ(page_count(output), 3);
+        }
+    }
 }
 
 TEST(SignatureAppend, TheIncrementalUpdateKeepsTheSourceBytesInFront) {
@@ -166,7 +178,7 @@ TEST(SignatureAppend, AFailedWriteKeepsTheSourceAndLeavesNoTemporaryFile) {
     ASSERT_FALSE(appended.ok());
     EXPECT_EQ(appended.error().message,
               "PDF konnte nicht gespeichert werden: No space left on device (os error 28) (Fallback ebenfalls "
-              "fehlgeschlagen: PDF konnte nicht gespeichert werden: No space left on device (os error 28))");
+              "fehlgeschlagen: aus demselben Grund)");
     EXPECT_EQ(read_all(source), original);
     EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"quelle.pdf"});
 }
@@ -179,17 +191,14 @@ TEST(SignatureAppend, BothWaysFailingGiveTheCombinedText) {
         std::string second;
     } cases[] = {
         {"ohne-seiten.pdf", hand_made_pdf({"<< /Type /Catalog >>"}),
-         "PDF-Seitenbaum fehlt: der Katalog hat keinen Eintrag /Pages",
-         "PDF-Seitenbaum fehlt: der Katalog hat keinen Eintrag /Pages"},
+         "PDF-Seitenbaum fehlt: der Katalog hat keinen Eintrag /Pages", "aus demselben Grund"},
         {"direkt.pdf", hand_made_pdf({"<< /Type /Catalog /Pages << /Type /Pages /Kids [] /Count 0 >> >>"}),
-         "PDF-Seitenbaum fehlt: erwartet Reference, gefunden dictionary",
-         "PDF-Seitenbaum fehlt: erwartet Reference, gefunden dictionary"},
+         "PDF-Seitenbaum fehlt: erwartet Reference, gefunden dictionary", "aus demselben Grund"},
         {"kein-baum.pdf", hand_made_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "[1 2 3]"}),
          "PDF-Seitenbaum konnte nicht geschrieben werden: Objekt 2 ist kein Dictionary, sondern array",
          "PDF-Seitenbaum konnte nicht gelesen werden: Objekt 2 ist kein Dictionary, sondern array"},
         {"ohne-kids.pdf", hand_made_pdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Count 0 >>"}),
-         "PDF-Seitenliste fehlt: der Seitenbaum hat kein Array /Kids",
-         "PDF-Seitenliste fehlt: der Seitenbaum hat kein Array /Kids"},
+         "PDF-Seitenliste fehlt: der Seitenbaum hat kein Array /Kids", "aus demselben Grund"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,8 +216,8 @@ TEST(SignatureAppend, ATextFileNamedPdfFailsToReadBothTimes) {
     const auto source = folder.write("text.pdf", "Nur Text, keine PDF.\n");
     const auto appended = append_signature_pages(two_page_form(), source, folder / "ergebnis.pdf");
     ASSERT_FALSE(appended.ok());
-    const auto& message = appended.error().message;
-    const std::string prefix = "PDF konnte nicht gelesen werden (" + source.string() + "): ";
-    EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
-    EXPECT_NE(message.find(" (Fallback ebenfalls fehlgeschlagen: " + prefix), std::string::npos) << message;
+    // The path once, the cause in German, nothing repeated.
+    EXPECT_EQ(appended.error().message, "PDF konnte nicht gelesen werden (" + source.string() +
+                                            "): die Datei ist keine PDF-Datei (Fallback ebenfalls fehlgeschlagen: aus "
+                                            "demselben Grund)");
 }

@@ -58,7 +58,8 @@ TEST(SignaturePages, FontsInOrderOfFirstUseOnEveryPage) {
     EXPECT_EQ(objects[2].body, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     for (const int index : {4, 6}) {
         EXPECT_EQ(objects[index].body,
-                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents " +
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /CropBox [0 0 595.28 841.89] "
+                  "/Rotate 0 /Contents " +
                       std::to_string(objects[index - 1].number) +
                       " 0 R /Resources << /Font << /F0 10 0 R /F1 11 0 R /F2 12 0 R >> >> >>");
     }

@@ -59,7 +59,12 @@ TEST(WritableFolder, ReadOnlyFolderIsNotWritable) {
         {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(3);
             const std::string text = check(path);
-            std::exit(text == "Der Ordner ist nicht beschreibbar: Permission denied (os error 13)" ? 0 : 1);
+            // The folder and the cause in German, the system's words last.
+            std::exit(text == "Der Ordner ist nicht beschreibbar: " + path +
+                                  " (keine Schreibberechtigung für diesen Ordner) – Technische Angabe: Permission "
+                                  "denied (os error 13)"
+                          ? 0
+                          : 1);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(has_test_file(folder.path()));

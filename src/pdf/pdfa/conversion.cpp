@@ -8,9 +8,14 @@
 #include "lib/utf8.hpp"
 #include "pdf/page_count.hpp"
 #include "pdf/pdf_source.hpp"
+#include "pdf/pdfa/ghostscript_report.hpp"
 #include "pdf/pdfa/ghostscript_workload.hpp"
 #include "pdf/pdfa/input_preparation.hpp"
+#include "pdf/pdfa/office_fonts.hpp"
+#include "pdf/pdfa/page_look.hpp"
+#include "pdf/pdfa/pictured_page_text.hpp"
 #include "pdf/pdfa/parallel.hpp"
+#include "pdf/pdfa/result_mend.hpp"
 #include "pdf/pdfa/time_limit.hpp"
 #include "lib/uuid.hpp"
 #include "lib/whitespace.hpp"
@@ -94,34 +99,6 @@ Status check_page_count(long long expected, const fs::path& converted) {
     return {};
 }
 
-// What the conversion takes from the source, read once from its file.
-struct PreparedSource {
-    long long pages = 0;
-    std::chrono::seconds time_limit{0};
-    pdf::RangePlan plan;
-};
-
-// Reads the source once and takes from that one document, in this order,
-// the prepared copy (written to prepared), its page count, the time limit
-// for Ghostscript and the plan of the ranges (whose frame is written into
-// work_folder). The source file is closed again before the answer.
-Result<PreparedSource> prepare_source(const fs::path& source, const fs::path& prepared, const fs::path& work_folder,
-                                      const pdf::ConversionPolicy& policy) {
-    auto document = pdf::open_document_file(source);
-    if (!document) return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht lesen: " + document.error().message);
-    QPDF& pdf = **document;
-    if (auto written = prepare_pdfa_input(pdf, prepared); !written) return written.error();
-    PreparedSource result;
-    try {
-        result.pages = static_cast<long long>(pdf.getAllPages().size());
-    } catch (const std::exception& error) {
-        return fail(page_count_unchecked + error.what());
-    }
-    result.time_limit = pdfa_time_limit(pdf::measure_ghostscript_workload(pdf));
-    result.plan = pdf::plan_range_conversion(pdf, work_folder, policy);
-    return result;
-}
-
 std::string ghostscript_words(const platform::ProcessOutput& output) {
     const std::string out(trim(decode_utf8_lossy(output.standard_output)));
     const std::string err(trim(decode_utf8_lossy(output.standard_error)));
@@ -201,10 +178,11 @@ fs::path pdfa_temporary_output(const fs::path& target, const std::string& uuid) 
 }
 
 std::vector<std::string> pdfa_ghostscript_arguments(const fs::path& profile, const fs::path& temporary_output,
-                                                    const fs::path& definition_file, const fs::path& target) {
+                                                    const fs::path& definition_file, const fs::path& target,
+                                                    const std::vector<std::string>& font_arguments) {
     std::string output = platform::path_text(temporary_output);
     replace_all(output, "%", "%%");
-    return {
+    std::vector<std::string> arguments = {
         "-dPDFA=1",
         "-dBATCH",
         "-dNOPAUSE",
@@ -232,10 +210,10 @@ std::vector<std::string> pdfa_ghostscript_arguments(const fs::path& profile, con
         // and costs a third of the size and time of Ghostscript's 720 dpi.
         "-r300",
         "--permit-file-read=" + platform::path_text(profile),
-        "-sOutputFile=" + output,
-        definition_file.native(),
-        target.native(),
     };
+    arguments.insert(arguments.end(), font_arguments.begin(), font_arguments.end());
+    arguments.insert(arguments.end(), {"-sOutputFile=" + output, definition_file.native(), target.native()});
+    return arguments;
 }
 
 Result<fs::path> convert_to_pdfa(const fs::path& target) {
@@ -286,38 +264,73 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     }
 
     // Ghostscript converts a prepared copy in the work folder; the target
-    // stays as it is until the result replaces it.
+    // stays as it is until the result replaces it. The source is read once,
+    // from its file: from that one document come the time limit (from the
+    // work it gives Ghostscript, weighed before the preparation, which only
+    // lightens it), the prepared copy, its page count and the plan of the
+    // ranges (whose frame is written into the work folder).
     const fs::path prepared_input = work_folder / "input.pdf";
-    auto source = prepare_source(input, prepared_input, work_folder, policy);
-    if (!source) return std::move(source).take_error();
+    const std::vector<std::pair<std::string, std::string>> ghostscript_environment = {{"TMPDIR", work_folder.string()}};
+    std::chrono::seconds conversion_time_limit{0};
+    long long source_pages = 0;
+    pdf::RangePlan plan;
+    {
+        auto document = pdf::open_document_file(input);
+        if (!document) {
+            return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht lesen: " + document.error().message);
+        }
+        QPDF& source = **document;
+        conversion_time_limit = pdfa_time_limit(pdf::measure_ghostscript_workload(source));
+        const pdf::Renderer renderer{*program, ghostscript_environment, work_folder, conversion_time_limit};
+        auto look_alike = [&](const std::string& pairs_pdf, std::size_t pairs) {
+            return pdf::pairs_look_alike(renderer, pairs_pdf, pairs);
+        };
+        if (auto prepared = prepare_pdfa_input(source, prepared_input, look_alike); !prepared) return prepared.error();
+        try {
+            source_pages = static_cast<long long>(source.getAllPages().size());
+        } catch (const std::exception& count_error) {
+            return fail(page_count_unchecked + count_error.what());
+        }
+        plan = pdf::plan_range_conversion(source, work_folder, policy);
+    }  // the source file is closed here
 
     fs::create_directories(temporary_output.parent_path(), error);
     if (error) return fail("PDF/A-Zielordner konnte nicht erstellt werden: " + platform::os_error_text(error));
 
     fs::remove(temporary_output, error);  // failure ignored
 
-    const std::chrono::seconds conversion_time_limit = source->time_limit;
     FileRemoval output_removal;
     output_removal.arm(temporary_output);
     pdf::GhostscriptJob job{*program,
-                            [&](const fs::path& file, const fs::path& converted) {
-                                return pdfa_ghostscript_arguments(*profile, converted, definition_file, file);
+                            [&, fonts = pdf::office_font_arguments(work_folder)](const fs::path& file,
+                                                                                 const fs::path& converted) {
+                                return pdfa_ghostscript_arguments(*profile, converted, definition_file, file, fonts);
                             },
                             conversion_time_limit,
                             // Ghostscript's own temporary files go into the
                             // work folder: also those of a process that is
                             // ended are removed with it.
-                            {{"TMPDIR", work_folder.string()}}};
-    auto run = pdf::run_ghostscript_conversion(job, prepared_input, source->plan, temporary_output, work_folder, policy);
+                            ghostscript_environment,
+                            // A run that printed that it left content out is
+                            // no conversion.
+                            [](const platform::ProcessOutput& output) {
+                                return pdf::lost_content_reason(output.standard_error + "\n" + output.standard_output);
+                            }};
+    auto run = pdf::run_ghostscript_conversion(job, prepared_input, plan, temporary_output, work_folder, policy);
     if (run.start_error) {
         // The program found earlier in this run may be gone: look again once.
         forget_kept_ghostscript();
         if (auto again = find_ghostscript_kept(ghostscript)) {
             job.program = *again;
             fs::remove(temporary_output, error);  // failure ignored
-            run = pdf::run_ghostscript_conversion(job, prepared_input, source->plan, temporary_output, work_folder,
-                                                  policy);
+            run = pdf::run_ghostscript_conversion(job, prepared_input, plan, temporary_output, work_folder, policy);
         }
+    }
+    if (!run.start_error && !run.failure && run.output.succeeded() && fs::exists(temporary_output, error)) {
+        // A page that Ghostscript kept only as a picture gets its text back;
+        // where that fails, the page stays a picture without text, as
+        // Ghostscript wrote it.
+        (void)pdf::keep_text_of_pictured_pages(prepared_input, temporary_output, work_folder, job);
     }
     work_removal.now();
     if (run.start_error) return fail("PDF/A-1b-Konvertierung konnte nicht gestartet werden: " + *run.start_error);
@@ -332,7 +345,9 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     if (!fs::exists(temporary_output, error)) return fail("PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.");
 
     // A converted file that lost or gained pages is no conversion.
-    if (auto checked = check_page_count(source->pages, temporary_output); !checked) return checked.error();
+    if (auto checked = check_page_count(source_pages, temporary_output); !checked) return checked.error();
+
+    if (auto mended = pdf::mend_converted_pdfa_file(temporary_output); !mended) return mended.error();
 
     auto moved = move_onto_target(temporary_output, input);
     if (moved) {

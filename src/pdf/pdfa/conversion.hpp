@@ -59,10 +59,12 @@ std::filesystem::path pdfa_temporary_output(const std::filesystem::path& target,
 
 // The 21 Ghostscript arguments, the last one the file to convert (the
 // prepared copy of the target); every "%" of the output path is doubled so
-// that Ghostscript does not read it as a page-number format.
+// that Ghostscript does not read it as a page-number format. The font
+// arguments (pdf/pdfa/office_fonts.hpp) follow the profile's permission.
 std::vector<std::string> pdfa_ghostscript_arguments(const std::filesystem::path& profile,
                                                     const std::filesystem::path& temporary_output,
                                                     const std::filesystem::path& definition_file,
-                                                    const std::filesystem::path& target);
+                                                    const std::filesystem::path& target,
+                                                    const std::vector<std::string>& font_arguments = {});
 
 }  // namespace kavelo

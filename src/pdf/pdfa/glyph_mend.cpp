@@ -1,10 +1,13 @@
 #include "pdf/pdfa/glyph_mend.hpp"
 
+#include <bitset>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -17,116 +20,93 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "pdf/pdf_source.hpp"
+#include "pdf/pdfa/font_encoding.hpp"
 
 namespace kavelo::pdf {
 
 namespace {
 
 using Token = QPDFTokenizer::Token;
+using Codes = std::bitset<256>;
 
-constexpr unsigned char no_break_space = 160;
-constexpr unsigned char soft_hyphen = 173;
+constexpr int no_break_space = 160;
+constexpr int soft_hyphen = 173;
 constexpr unsigned char space = 32;
 constexpr unsigned char hyphen = 45;
 
-// The glyph names under which WinAnsiEncoding draws the four codes.
-std::string winansi_glyph(int code) {
-    switch (code) {
-        case space:
-        case no_break_space:
-            return "/space";
-        case hyphen:
-        case soft_hyphen:
-            return "/hyphen";
-        default:
-            return {};
-    }
-}
+bool is_space_glyph(const std::string& name) { return name == "space" || name == "nbspace" || name == "uni00A0"; }
+bool is_hyphen_glyph(const std::string& name) { return name == "hyphen" || name == "sfthyphen" || name == "uni00AD"; }
 
-// What a font means for the codes 160 and 173.
+// What a font means for the codes it shows.
 struct FontFacts {
     // A simple font without an embedded font program: Ghostscript embeds a
     // substitute for it.
     bool substituted = false;
-    // Whether 160 (173) draws the glyph that 32 (45) draws, so that it can be
-    // written as 32 (45).
-    bool mends_no_break_space = false;
-    bool mends_soft_hyphen = false;
-    // The width of 32 minus the width of 160 (of 45 minus 173), in thousandths
-    // of the font size.
-    double no_break_space_shift = 0;
-    double soft_hyphen_shift = 0;
     std::string name;
+    // Whether the glyph names of its codes are known.
+    bool judged = false;
+    // The codes that become 32 (45): they draw the space (hyphen) under a
+    // name that the substitute lacks or that a validator does not accept at
+    // that code.
+    Codes to_space;
+    Codes to_hyphen;
+    // The codes that the encoding leaves without a glyph.
+    Codes without_glyph;
+    // The codes 160 and 173 that draw the space or hyphen but cannot be
+    // written as 32 or 45 (those draw something else in this font), or any
+    // 160 and 173 when the glyph names are not known.
+    Codes unmendable;
+    // The width of 32 (45) minus the width of the code, in thousandths of
+    // the font size, for the codes that are mended.
+    std::map<int, double> shift;
+    // Every code that makes a string worth reading.
+    Codes notable() const { return to_space | to_hyphen | without_glyph | unmendable; }
 };
 
-bool has_font_program(QPDFObjectHandle font) {
-    QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
-    if (!descriptor.isDictionary()) return false;
-    return descriptor.hasKey("/FontFile") || descriptor.hasKey("/FontFile2") || descriptor.hasKey("/FontFile3");
-}
-
-// The glyph name of a code under the font's encoding when the encoding is
-// WinAnsiEncoding, or one based on it with Differences; empty otherwise.
-std::string glyph_name(QPDFObjectHandle font, int code) {
-    QPDFObjectHandle encoding = font.getKey("/Encoding");
-    if (encoding.isNameAndEquals("/WinAnsiEncoding")) return winansi_glyph(code);
-    if (!encoding.isDictionary() || !encoding.getKey("/BaseEncoding").isNameAndEquals("/WinAnsiEncoding")) return {};
-    std::string name = winansi_glyph(code);
-    QPDFObjectHandle differences = encoding.getKey("/Differences");
-    if (!differences.isArray()) return name;
-    long long next = -1;
-    for (QPDFObjectHandle item : differences.aitems()) {
-        if (item.isInteger()) {
-            next = item.getIntValue();
-        } else if (item.isName() && next >= 0) {
-            if (next == code) name = item.getName();
-            ++next;
-        }
-    }
-    return name;
-}
-
-double glyph_width(QPDFObjectHandle font, int code) {
-    QPDFObjectHandle widths = font.getKey("/Widths");
-    QPDFObjectHandle first = font.getKey("/FirstChar");
-    if (widths.isArray() && first.isInteger()) {
-        const long long index = code - first.getIntValue();
-        if (index >= 0 && index < widths.getArrayNItems()) {
-            QPDFObjectHandle width = widths.getArrayItem(static_cast<int>(index));
-            if (width.isNumber()) return width.getNumericValue();
-        }
-    }
-    QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
-    if (descriptor.isDictionary() && descriptor.getKey("/MissingWidth").isNumber()) {
-        return descriptor.getKey("/MissingWidth").getNumericValue();
-    }
-    return 0;
-}
-
-FontFacts font_facts(QPDFObjectHandle font) {
+FontFacts judge_font(QPDFObjectHandle font) {
     FontFacts facts;
-    if (!font.isDictionary()) return facts;
-    QPDFObjectHandle subtype = font.getKey("/Subtype");
-    const bool simple = subtype.isNameAndEquals("/Type1") || subtype.isNameAndEquals("/MMType1") ||
-                        subtype.isNameAndEquals("/TrueType");
-    if (!simple || has_font_program(font)) return facts;
+    if (!is_substituted_font(font)) return facts;
     facts.substituted = true;
-    QPDFObjectHandle base = font.getKey("/BaseFont");
-    facts.name = base.isName() ? base.getName().substr(1) : std::string("ohne Namen");
-    // Without widths, the standard metrics give the space and the hyphen
-    // that WinAnsiEncoding draws for 160 and 173 their own widths.
+    facts.name = font_name(font);
+    const auto names = glyph_names(font);
+    if (!names) {
+        facts.unmendable.set(no_break_space);
+        facts.unmendable.set(soft_hyphen);
+        return facts;
+    }
+    facts.judged = true;
+    const std::string family = facts.name.substr(0, facts.name.find(','));
+    const bool symbolic = family == "Symbol" || family == "ZapfDingbats";
     const bool has_widths = font.getKey("/Widths").isArray();
-    const std::string space_name = glyph_name(font, space);
-    const std::string hyphen_name = glyph_name(font, hyphen);
-    const std::string nbsp_name = glyph_name(font, no_break_space);
-    const std::string shy_name = glyph_name(font, soft_hyphen);
-    facts.mends_no_break_space = space_name == "/space" &&
-                                 (nbsp_name == "/space" || nbsp_name == "/nbspace" || nbsp_name == "/uni00A0");
-    facts.mends_soft_hyphen =
-        hyphen_name == "/hyphen" && (shy_name == "/hyphen" || shy_name == "/sfthyphen" || shy_name == "/uni00AD");
-    if (has_widths) {
-        facts.no_break_space_shift = glyph_width(font, space) - glyph_width(font, no_break_space);
-        facts.soft_hyphen_shift = glyph_width(font, hyphen) - glyph_width(font, soft_hyphen);
+    const bool space_at_32 = (*names)[space] == "space";
+    const bool hyphen_at_45 = (*names)[hyphen] == "hyphen";
+    for (int code = 0; code < 256; ++code) {
+        const std::string& name = (*names)[code];
+        const bool foreign_space = name == "nbspace" || name == "uni00A0";
+        const bool foreign_hyphen = name == "sfthyphen" || name == "uni00AD";
+        if ((code == no_break_space && is_space_glyph(name)) || foreign_space) {
+            if (!space_at_32) {
+                facts.unmendable.set(code);
+                continue;
+            }
+            facts.to_space.set(code);
+            if (has_widths) facts.shift[code] = glyph_width(font, space) - glyph_width(font, code);
+        } else if ((code == soft_hyphen && is_hyphen_glyph(name)) || foreign_hyphen) {
+            if (!hyphen_at_45) {
+                facts.unmendable.set(code);
+                continue;
+            }
+            facts.to_hyphen.set(code);
+            if (has_widths) facts.shift[code] = glyph_width(font, hyphen) - glyph_width(font, code);
+        } else if (name == ".notdef") {
+            // In a text font, 160 and 173 without a glyph were meant as the
+            // no-break space and the soft hyphen.
+            if ((code == no_break_space || code == soft_hyphen) && !symbolic) {
+                facts.unmendable.set(code);
+            } else {
+                facts.without_glyph.set(code);
+            }
+        }
     }
     return facts;
 }
@@ -156,50 +136,142 @@ std::string number_text(double value) {
 
 std::string string_text(const std::string& bytes) { return QPDFObjectHandle::newString(bytes).unparse(); }
 
-// Whether content can show the codes 160 or 173 at all: as bytes, as octal
-// escapes of a literal string, or in a hexadecimal string. Inline image data
-// may hold the bytes too; such content is then read in full.
-bool may_hold_codes(std::string_view content) {
-    const auto is_code = [](unsigned value) { return value == no_break_space || value == soft_hyphen; };
-    const auto hex_value = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    for (std::size_t i = 0; i < content.size(); ++i) {
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool is_delimiter_or_space(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0' || c == '(' || c == ')' ||
+           c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%';
+}
+
+// Whether a string of the content can hold one of the codes: the literal and
+// hexadecimal strings are read as strings (a "<" inside a literal string is
+// no hexadecimal string), comments are passed over. Inline image data may
+// look like anything, so content with an inline image counts as holding them.
+bool may_hold_codes(std::string_view content, const Codes& codes) {
+    const std::size_t size = content.size();
+    std::size_t i = 0;
+    while (i < size) {
         const char c = content[i];
-        if (is_code(static_cast<unsigned char>(c))) return true;
-        if (c == '\\' && content.compare(i + 1, 3, "240") == 0) return true;
-        if (c == '\\' && content.compare(i + 1, 3, "255") == 0) return true;
-        if (c != '<') continue;
-        if (i + 1 < content.size() && content[i + 1] == '<') {
-            ++i;
-            continue;
-        }
-        int high = -1;
-        for (++i; i < content.size() && content[i] != '>'; ++i) {
-            const int digit = hex_value(content[i]);
-            if (digit < 0) continue;  // white space
-            if (high < 0) {
-                high = digit;
-            } else {
-                if (is_code(static_cast<unsigned>(high * 16 + digit))) return true;
-                high = -1;
+        if (c == '%') {
+            while (i < size && content[i] != '\n' && content[i] != '\r') ++i;
+        } else if (c == '(') {
+            int depth = 1;
+            for (++i; i < size && depth > 0; ++i) {
+                char b = content[i];
+                if (b == '\\') {
+                    if (++i >= size) break;
+                    b = content[i];
+                    if (b >= '0' && b <= '7') {
+                        unsigned value = 0;
+                        int digits = 0;
+                        while (digits < 3 && i < size && content[i] >= '0' && content[i] <= '7') {
+                            value = value * 8 + static_cast<unsigned>(content[i] - '0');
+                            ++i;
+                            ++digits;
+                        }
+                        --i;
+                        if (codes.test(value & 0xFF)) return true;
+                    } else {
+                        static const std::string_view escaped = "nrtbf()\\";
+                        static const char meaning[] = "\n\r\t\b\f()\\";
+                        const auto at = escaped.find(b);
+                        if (at != std::string_view::npos && codes.test(static_cast<unsigned char>(meaning[at]))) {
+                            return true;
+                        }
+                    }
+                    continue;
+                }
+                if (b == '(') ++depth;
+                if (b == ')' && --depth == 0) break;
+                if (codes.test(static_cast<unsigned char>(b))) return true;
             }
+            ++i;
+        } else if (c == '<' && i + 1 < size && content[i + 1] == '<') {
+            i += 2;
+        } else if (c == '<') {
+            int high = -1;
+            for (++i; i < size && content[i] != '>'; ++i) {
+                const int digit = hex_value(content[i]);
+                if (digit < 0) continue;  // white space
+                if (high < 0) {
+                    high = digit;
+                } else {
+                    if (codes.test(static_cast<unsigned>(high * 16 + digit))) return true;
+                    high = -1;
+                }
+            }
+            if (high >= 0 && codes.test(static_cast<unsigned>(high * 16))) return true;
+            ++i;
+        } else if (!is_delimiter_or_space(c)) {
+            const std::size_t start = i;
+            while (i < size && !is_delimiter_or_space(content[i])) ++i;
+            if (content.substr(start, i - start) == "ID") return true;
+        } else {
+            ++i;
         }
     }
     return false;
 }
 
-bool stream_may_hold_codes(QPDFObjectHandle stream) {
+bool stream_may_hold_codes(QPDFObjectHandle stream, const Codes& codes) {
     const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
-    return may_hold_codes(std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+    return may_hold_codes(std::string_view(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), codes);
 }
+
+QPDFObjectHandle sub_dictionary(QPDFObjectHandle resources, const char* key) {
+    return resources.isDictionary() ? resources.getKey(key) : QPDFObjectHandle::newNull();
+}
+
+// The font that a graphics state sets (/Font [font size]), with its size.
+std::optional<std::pair<QPDFObjectHandle, double>> state_font(QPDFObjectHandle state) {
+    if (!state.isDictionary()) return std::nullopt;
+    QPDFObjectHandle entry = state.getKey("/Font");
+    if (!entry.isArray() || entry.getArrayNItems() < 2) return std::nullopt;
+    QPDFObjectHandle size = entry.getArrayItem(1);
+    return std::make_pair(entry.getArrayItem(0), size.isNumber() ? size.getNumericValue() : 0.0);
+}
+
+// The font that Ghostscript substitutes for a font name that the resources
+// lack.
+QPDFObjectHandle unknown_font(const std::string& name) {
+    QPDFObjectHandle font = QPDFObjectHandle::newDictionary();
+    font.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
+    font.replaceKey("/Subtype", QPDFObjectHandle::newName("/Type1"));
+    font.replaceKey("/BaseFont", QPDFObjectHandle::newName(name));
+    return font;
+}
+
+bool is_form(QPDFObjectHandle object) {
+    return object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Form");
+}
+
+bool is_tiling_pattern(QPDFObjectHandle object) {
+    return object.isStream() && object.getDict().getKey("/PatternType").isInteger() &&
+           object.getDict().getKey("/PatternType").getIntValue() == 1;
+}
+
+bool is_type3(QPDFObjectHandle font) {
+    return font.isDictionary() && font.getKey("/Subtype").isNameAndEquals("/Type3");
+}
+
+// Content with resources of its own, or those of what draws it: a form
+// XObject, a tiling pattern, a glyph procedure of a Type 3 font, an
+// appearance stream.
+struct Drawn {
+    QPDFObjectHandle stream;
+    QPDFObjectHandle resources;
+    TextState state;
+    std::string place;
+};
 
 class Mender;
 
-// Rewrites one content stream (a page's or a form XObject's).
+// Rewrites one content stream (a page's or one of Drawn).
 class CodeFilter : public QPDFObjectHandle::TokenFilter {
 public:
     CodeFilter(Mender& mender, QPDFObjectHandle resources, TextState state, std::string place)
@@ -245,6 +317,12 @@ private:
         std::from_chars(text.data(), text.data() + text.size(), value);
         return value;
     }
+    QPDFObjectHandle named(const char* category, const Token* token) const {
+        if (token->getType() != QPDFTokenizer::tt_name) return QPDFObjectHandle::newNull();
+        QPDFObjectHandle entries = sub_dictionary(resources_, category);
+        return entries.isDictionary() ? entries.getKey(token->getValue()) : QPDFObjectHandle::newNull();
+    }
+    void set_font(QPDFObjectHandle font, double size);
 
     // The string mended for the font in force; false when nothing changed.
     bool mend(const std::string& bytes, std::vector<Piece>& pieces, bool& needs_adjustment);
@@ -261,26 +339,32 @@ private:
 
 class Mender {
 public:
-    explicit Mender(QPDF& document) : document_(document) {}
+    explicit Mender(QPDF& document) : document_(document) {
+        QPDFObjectHandle form = document.getRoot().getKey("/AcroForm");
+        if (form.isDictionary()) form_resources_ = form.getKey("/DR");
+    }
 
     GlyphMendReport run() {
         int number = 0;
         for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(document_).getAllPages()) {
             ++number;
             const std::string place = "Seite " + std::to_string(number);
-            if (page.getObjectHandle().hasKey("/Contents")) mend_page(page, place);
+            QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+            if (page.getObjectHandle().hasKey("/Contents")) mend_page(page, resources, place);
             QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
             if (!annotations.isArray()) continue;
             for (QPDFObjectHandle annotation : annotations.aitems()) {
                 if (!annotation.isDictionary()) continue;
                 QPDFObjectHandle appearance = annotation.getKey("/AP");
                 if (!appearance.isDictionary()) continue;
-                QPDFObjectHandle normal = appearance.getKey("/N");
-                if (normal.isStream()) {
-                    mend_form(normal, TextState{}, QPDFObjectHandle::newDictionary(), place);
-                } else if (normal.isDictionary()) {
-                    for (auto [state, stream] : normal.ditems()) {
-                        if (stream.isStream()) mend_form(stream, TextState{}, QPDFObjectHandle::newDictionary(), place);
+                for (const char* kind : {"/N", "/R", "/D"}) {
+                    QPDFObjectHandle entry = appearance.getKey(kind);
+                    if (entry.isStream()) {
+                        mend_appearance(entry, resources, place);
+                    } else if (entry.isDictionary()) {
+                        for (auto [state, stream] : entry.ditems()) {
+                            if (stream.isStream()) mend_appearance(stream, resources, place);
+                        }
                     }
                 }
             }
@@ -288,8 +372,89 @@ public:
         return std::move(report_);
     }
 
-    void mend_page(QPDFPageObjectHelper& page, const std::string& place) {
-        QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    // What is drawn from the content being read: read after it, from a list,
+    // never by recursion.
+    void draw(QPDFObjectHandle stream, QPDFObjectHandle own_resources, QPDFObjectHandle caller_resources,
+              const TextState& state, const std::string& place) {
+        if (!stream.isStream() || !visited_.insert(object_key(stream.getObjGen())).second) return;
+        pending_.push_back(Drawn{stream, own_resources.isDictionary() ? own_resources : caller_resources, state, place});
+    }
+
+    void draw_form(QPDFObjectHandle form, QPDFObjectHandle caller_resources, const TextState& state,
+                   const std::string& place) {
+        if (is_form(form)) draw(form, form.getDict().getKey("/Resources"), caller_resources, state, place);
+    }
+
+    void draw_pattern(QPDFObjectHandle pattern, QPDFObjectHandle caller_resources, const std::string& place) {
+        if (is_tiling_pattern(pattern)) {
+            draw(pattern, pattern.getDict().getKey("/Resources"), caller_resources, TextState{}, place);
+        }
+    }
+
+    // The glyph procedures of a Type 3 font, once per font: the names in
+    // them are those of the font's resources, else of the page's.
+    void draw_glyphs(QPDFObjectHandle font, QPDFObjectHandle caller_resources, const std::string& place) {
+        if (!is_type3(font) || (font.isIndirect() && !fonts_drawn_.insert(object_key(font.getObjGen())).second)) {
+            return;
+        }
+        QPDFObjectHandle procedures = font.getKey("/CharProcs");
+        if (!procedures.isDictionary()) return;
+        for (auto [name, procedure] : procedures.ditems()) {
+            draw(procedure, font.getKey("/Resources"), caller_resources, TextState{}, place);
+        }
+    }
+
+    const FontFacts& facts(QPDFObjectHandle font) {
+        if (!font.isIndirect()) {
+            direct_facts_ = judge_font(font);
+            return direct_facts_;
+        }
+        auto [entry, added] = facts_.try_emplace(object_key(font.getObjGen()));
+        if (added) entry->second = judge_font(font);
+        return entry->second;
+    }
+
+    void replaced(long long count) { report_.replaced_codes += count; }
+
+    void not_mended(const std::string& place, const std::string& font, int code) {
+        add(report_.unmended, place + ": Schrift " + font + ", Zeichencode " + std::to_string(code));
+    }
+
+    void no_glyph(const std::string& place, const std::string& font, int code) {
+        add(report_.without_glyph, place + ": Schrift " + font + ", Zeichencode " + std::to_string(code));
+    }
+
+private:
+    void add(std::vector<std::string>& list, const std::string& entry) {
+        if (reported_.insert(entry).second) list.push_back(entry);
+    }
+
+    // An appearance without resources of its own takes the form's default
+    // resources, else the page's.
+    void mend_appearance(QPDFObjectHandle stream, QPDFObjectHandle page_resources, const std::string& place) {
+        QPDFObjectHandle own = stream.getDict().getKey("/Resources");
+        QPDFObjectHandle resources = own.isDictionary()                ? own
+                                     : form_resources_.isDictionary() ? form_resources_
+                                                                      : page_resources;
+        try {
+            const Reach reached = reach(resources);
+            // Appearances often name the form's fonts, which a merged file no
+            // longer has: such a name stands for a substituted font.
+            const Codes codes = notable_codes(reached) | judge_font(unknown_font("/Helv")).notable();
+            if (codes.none()) return;
+            bool holds = stream_may_hold_codes(stream, codes);
+            for (std::size_t i = 0; i < reached.streams.size() && !holds; ++i) {
+                holds = stream_may_hold_codes(reached.streams[i], codes);
+            }
+            if (!holds) return;
+        } catch (const std::exception&) {
+            // Unreadable data: the filter meets it again.
+        }
+        draw(stream, resources, resources, TextState{}, place);
+        mend_pending();
+    }
+
+    void mend_page(QPDFPageObjectHelper& page, QPDFObjectHandle resources, const std::string& place) {
         try {
             if (!page_may_hold_codes(page, resources)) return;
         } catch (const std::exception&) {
@@ -302,135 +467,174 @@ public:
             page.filterContents(&filter, &output);
         } catch (const std::exception&) {
             unreadable(resources, place);
+            mend_pending();
             return;
         }
         if (filter.changed()) {
             page.getObjectHandle().replaceKey("/Contents", QPDFObjectHandle::newStream(&document_, buffer));
         }
+        mend_pending();
     }
 
-    // Whether the page's content or a form XObject it can draw may show the
-    // codes in a font without a program of its own (the only fonts that are
-    // mended); when none can, the page need not be read token by token. The
-    // fonts are looked at first: the content is decoded only when one of
-    // them is such a font.
-    bool page_may_hold_codes(QPDFPageObjectHelper& page, QPDFObjectHandle resources) {
-        std::vector<QPDFObjectHandle> forms = reachable_forms(resources);
-        const auto names_substituted_font = [](QPDFObjectHandle holder) {
-            QPDFObjectHandle fonts = holder.isDictionary() ? holder.getKey("/Font") : QPDFObjectHandle::newNull();
-            if (!fonts.isDictionary()) return false;
-            for (auto [name, font] : fonts.ditems()) {
-                if (font_facts(font).substituted) return true;
+    // Reads what the content read so far draws, and what that draws, until
+    // nothing is left.
+    void mend_pending() {
+        while (!pending_.empty()) {
+            Drawn drawn = std::move(pending_.back());
+            pending_.pop_back();
+            std::string buffer;
+            Pl_String output("mended content", nullptr, buffer);
+            CodeFilter filter(*this, drawn.resources, drawn.state, drawn.place);
+            try {
+                drawn.stream.filterAsContents(&filter, &output);
+            } catch (const std::exception&) {
+                unreadable(drawn.resources, drawn.place);
+                continue;
             }
-            return false;
+            if (filter.changed()) {
+                drawn.stream.replaceStreamData(buffer, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+            }
+        }
+    }
+
+    // Every resource dictionary that the content of these resources can
+    // reach (forms, tiling patterns, Type 3 fonts), each once, and the
+    // content streams on the way.
+    struct Reach {
+        std::vector<QPDFObjectHandle> resources;
+        std::vector<QPDFObjectHandle> streams;
+    };
+
+    static Reach reach(QPDFObjectHandle start) {
+        Reach found;
+        std::set<std::uint64_t> seen;
+        std::vector<QPDFObjectHandle> holders{start};
+        const auto follow = [&](QPDFObjectHandle stream, QPDFObjectHandle own) {
+            if (!seen.insert(object_key(stream.getObjGen())).second) return;
+            found.streams.push_back(stream);
+            if (own.isDictionary()) holders.push_back(own);
         };
-        bool substituted = names_substituted_font(resources);
-        for (std::size_t i = 0; i < forms.size() && !substituted; ++i) {
-            substituted = names_substituted_font(forms[i].getDict().getKey("/Resources"));
+        while (!holders.empty()) {
+            QPDFObjectHandle holder = holders.back();
+            holders.pop_back();
+            if (!holder.isDictionary()) continue;
+            if (holder.isIndirect() && !seen.insert(object_key(holder.getObjGen())).second) continue;
+            found.resources.push_back(holder);
+            QPDFObjectHandle objects = sub_dictionary(holder, "/XObject");
+            if (objects.isDictionary()) {
+                for (auto [name, object] : objects.ditems()) {
+                    if (is_form(object)) follow(object, object.getDict().getKey("/Resources"));
+                }
+            }
+            QPDFObjectHandle patterns = sub_dictionary(holder, "/Pattern");
+            if (patterns.isDictionary()) {
+                for (auto [name, pattern] : patterns.ditems()) {
+                    if (is_tiling_pattern(pattern)) follow(pattern, pattern.getDict().getKey("/Resources"));
+                }
+            }
+            QPDFObjectHandle fonts = sub_dictionary(holder, "/Font");
+            if (fonts.isDictionary()) {
+                for (auto [name, font] : fonts.ditems()) {
+                    if (!is_type3(font)) continue;
+                    if (font.isIndirect() && !seen.insert(object_key(font.getObjGen())).second) continue;
+                    QPDFObjectHandle procedures = font.getKey("/CharProcs");
+                    if (!procedures.isDictionary()) continue;
+                    for (auto [glyph, procedure] : procedures.ditems()) {
+                        if (procedure.isStream()) follow(procedure, QPDFObjectHandle::newNull());
+                    }
+                    if (font.getKey("/Resources").isDictionary()) holders.push_back(font.getKey("/Resources"));
+                }
+            }
         }
-        if (!substituted) return false;
+        return found;
+    }
+
+    // The codes worth reading for every substituted font that the
+    // resources, or what they reach, hold (in /Font or in a graphics state).
+    Codes notable_codes(const Reach& reached) {
+        Codes codes;
+        for (QPDFObjectHandle holder : reached.resources) {
+            QPDFObjectHandle fonts = sub_dictionary(holder, "/Font");
+            if (fonts.isDictionary()) {
+                for (auto [name, font] : fonts.ditems()) codes |= facts(font).notable();
+            }
+            QPDFObjectHandle states = sub_dictionary(holder, "/ExtGState");
+            if (states.isDictionary()) {
+                for (auto [name, state] : states.ditems()) {
+                    if (auto font = state_font(state)) codes |= facts(font->first).notable();
+                }
+            }
+        }
+        return codes;
+    }
+
+    Codes notable_codes(QPDFObjectHandle resources) { return notable_codes(reach(resources)); }
+
+    // Whether the page's content, or what it can draw, may show a notable
+    // code of a substituted font; when none can, the page need not be read
+    // token by token. The fonts are looked at first: the content is decoded
+    // only when one of them is such a font.
+    bool page_may_hold_codes(QPDFPageObjectHelper& page, QPDFObjectHandle resources) {
+        const Reach reached = reach(resources);
+        const Codes codes = notable_codes(reached);
+        if (codes.none()) return false;
         for (QPDFObjectHandle stream : page.getPageContents()) {
-            if (stream.isStream() && stream_may_hold_codes(stream)) return true;
+            if (stream.isStream() && stream_may_hold_codes(stream, codes)) return true;
         }
-        for (const QPDFObjectHandle& form : forms) {
-            if (stream_may_hold_codes(form)) return true;
+        for (const QPDFObjectHandle& stream : reached.streams) {
+            if (stream_may_hold_codes(stream, codes)) return true;
         }
         return false;
     }
 
-    // The form XObjects the resources name, and those that these name in
-    // turn, each once.
-    static std::vector<QPDFObjectHandle> reachable_forms(QPDFObjectHandle resources) {
-        std::vector<QPDFObjectHandle> forms;
-        std::set<std::uint64_t> seen;
-        std::vector<QPDFObjectHandle> pending{resources};
-        while (!pending.empty()) {
-            QPDFObjectHandle holder = pending.back();
-            pending.pop_back();
-            QPDFObjectHandle objects = holder.isDictionary() ? holder.getKey("/XObject") : QPDFObjectHandle::newNull();
-            if (!objects.isDictionary()) continue;
-            for (auto [name, object] : objects.ditems()) {
-                if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) continue;
-                if (!seen.insert(object_key(object.getObjGen())).second) continue;
-                forms.push_back(object);
-                pending.push_back(object.getDict().getKey("/Resources"));
-            }
-        }
-        return forms;
-    }
-
-    // A form XObject, once, with the text state it is first drawn in and the
-    // resources of its caller when it has none of its own.
-    void mend_form(QPDFObjectHandle form, const TextState& state, QPDFObjectHandle caller_resources,
-                   const std::string& place) {
-        if (!form.isStream() || !visited_.insert(object_key(form.getObjGen())).second) return;
-        QPDFObjectHandle resources = form.getDict().getKey("/Resources");
-        if (!resources.isDictionary()) resources = caller_resources;
-        std::string buffer;
-        Pl_String output("mended form", nullptr, buffer);
-        CodeFilter filter(*this, resources, state, place);
-        try {
-            form.filterAsContents(&filter, &output);
-        } catch (const std::exception&) {
-            unreadable(resources, place);
-            return;
-        }
-        if (filter.changed()) form.replaceStreamData(buffer, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    }
-
-    void replaced(long long count) { report_.replaced_codes += count; }
-
-    void not_mended(const std::string& place, const std::string& font, int code) {
-        add(place + ": Schrift " + font + ", Zeichencode " + std::to_string(code));
-    }
-
-private:
-    void add(const std::string& entry) {
-        if (reported_.insert(entry).second) report_.unmended.push_back(entry);
-    }
-
-    // Content that cannot be read can still show the two codes with a
+    // Content that cannot be read can still show such codes with a
     // substituted font; whether it does is unknown.
     void unreadable(QPDFObjectHandle resources, const std::string& place) {
-        QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
-        if (!fonts.isDictionary()) return;
-        for (auto [name, font] : fonts.ditems()) {
-            if (font_facts(font).substituted) {
-                add(place + ": Inhalt nicht lesbar");
-                return;
-            }
-        }
+        if (notable_codes(resources).any()) add(report_.unmended, place + ": Inhalt nicht lesbar");
     }
 
     QPDF& document_;
+    QPDFObjectHandle form_resources_;
+    std::vector<Drawn> pending_;
     std::set<std::uint64_t> visited_;
+    std::set<std::uint64_t> fonts_drawn_;
+    std::map<std::uint64_t, FontFacts> facts_;
+    FontFacts direct_facts_;
     std::set<std::string> reported_;
     GlyphMendReport report_;
 };
 
+void CodeFilter::set_font(QPDFObjectHandle font, double size) {
+    state_.font = font;
+    state_.size = size;
+    if (is_type3(font)) mender_.draw_glyphs(font, resources_, place_);
+}
+
 bool CodeFilter::mend(const std::string& bytes, std::vector<Piece>& pieces, bool& needs_adjustment) {
-    const FontFacts facts = font_facts(state_.font);
+    if (!state_.font.isInitialized() || !state_.font.isDictionary()) return false;
+    const FontFacts& facts = mender_.facts(state_.font);
     if (!facts.substituted) return false;
     pieces.assign(1, Piece{});
     long long count = 0;
     for (const char c : bytes) {
         const auto code = static_cast<unsigned char>(c);
-        double adjustment = 0;
-        if (code == no_break_space && facts.mends_no_break_space) {
-            pieces.back().text += static_cast<char>(space);
-            // The word spacing applies to code 32 but not to 160.
-            adjustment = facts.no_break_space_shift;
-            if (state_.size != 0) adjustment += 1000 * state_.word_spacing / state_.size;
-            ++count;
-        } else if (code == soft_hyphen && facts.mends_soft_hyphen) {
-            pieces.back().text += static_cast<char>(hyphen);
-            adjustment = facts.soft_hyphen_shift;
-            ++count;
+        unsigned char written = code;
+        if (facts.to_space.test(code)) {
+            written = space;
+        } else if (facts.to_hyphen.test(code)) {
+            written = hyphen;
         } else {
-            if (code == no_break_space || code == soft_hyphen) mender_.not_mended(place_, facts.name, code);
+            if (facts.unmendable.test(code)) mender_.not_mended(place_, facts.name, code);
+            if (facts.without_glyph.test(code)) mender_.no_glyph(place_, facts.name, code);
             pieces.back().text += c;
             continue;
         }
+        pieces.back().text += static_cast<char>(written);
+        ++count;
+        double adjustment = 0;
+        if (auto shift = facts.shift.find(code); shift != facts.shift.end()) adjustment = shift->second;
+        // The word spacing applies to code 32 but not to the code it replaces.
+        if (written == space && state_.size != 0) adjustment += 1000 * state_.word_spacing / state_.size;
         if (std::fabs(adjustment) > 1e-6) {
             pieces.back().adjustment = adjustment;
             pieces.emplace_back();
@@ -487,11 +691,18 @@ void CodeFilter::handle_operator(const std::string& op) {
         }
     } else if (op == "Tf") {
         std::vector<const Token*> args = operands();
-        if (args.size() >= 2 && args[args.size() - 2]->getType() == QPDFTokenizer::tt_name && is_number(args.back())) {
-            QPDFObjectHandle fonts = resources_.isDictionary() ? resources_.getKey("/Font") : QPDFObjectHandle::newNull();
-            state_.font = fonts.isDictionary() ? fonts.getKey(args[args.size() - 2]->getValue())
-                                               : QPDFObjectHandle::newNull();
-            state_.size = number(args.back());
+        if (args.size() >= 2 && is_number(args.back())) {
+            const Token* name = args[args.size() - 2];
+            QPDFObjectHandle font = named("/Font", name);
+            // A name that the resources lack: Ghostscript takes it for the
+            // name of a font and substitutes one in its standard encoding.
+            if (!font.isDictionary() && name->getType() == QPDFTokenizer::tt_name) font = unknown_font(name->getValue());
+            set_font(font, number(args.back()));
+        }
+    } else if (op == "gs") {
+        std::vector<const Token*> args = operands();
+        if (!args.empty()) {
+            if (auto font = state_font(named("/ExtGState", args.back()))) set_font(font->first, font->second);
         }
     } else if (op == "Tw") {
         std::vector<const Token*> args = operands();
@@ -541,21 +752,16 @@ void CodeFilter::handle_operator(const std::string& op) {
         }
     } else if (op == "Do") {
         std::vector<const Token*> args = operands();
-        if (!args.empty() && args.back()->getType() == QPDFTokenizer::tt_name && resources_.isDictionary()) {
-            QPDFObjectHandle objects = resources_.getKey("/XObject");
-            if (objects.isDictionary()) {
-                QPDFObjectHandle object = objects.getKey(args.back()->getValue());
-                if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Form")) {
-                    mender_.mend_form(object, state_, resources_, place_);
-                }
-            }
-        }
+        if (!args.empty()) mender_.draw_form(named("/XObject", args.back()), resources_, state_, place_);
+    } else if (op == "scn" || op == "SCN") {
+        std::vector<const Token*> args = operands();
+        if (!args.empty()) mender_.draw_pattern(named("/Pattern", args.back()), resources_, place_);
     }
     pass_through();
 }
 
 }  // namespace
 
-GlyphMendReport mend_unembedded_winansi_codes(QPDF& document) { return Mender(document).run(); }
+GlyphMendReport mend_unembedded_font_codes(QPDF& document) { return Mender(document).run(); }
 
 }  // namespace kavelo::pdf

@@ -11,7 +11,10 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdf/pdf_source.hpp"
+#include "pdf/pdfa/idle_transparency.hpp"
+#include "pdf/pdfa/image_flattening.hpp"
 #include "pdf/pdfa/glyph_mend.hpp"
+#include "pdf/pdfa/resource_trim.hpp"
 
 namespace kavelo {
 
@@ -20,18 +23,34 @@ namespace {
 // At most this many places are named in the answer; the rest are counted.
 constexpr std::size_t named_places = 3;
 
-std::string unmended_sentence(const std::vector<std::string>& unmended) {
-    std::string places;
-    for (std::size_t i = 0; i < unmended.size() && i < named_places; ++i) {
-        if (i > 0) places += "; ";
-        places += unmended[i];
+std::string places_text(const std::vector<std::string>& places) {
+    std::string text;
+    for (std::size_t i = 0; i < places.size() && i < named_places; ++i) {
+        if (i > 0) text += "; ";
+        text += places[i];
     }
-    if (unmended.size() > named_places) {
-        places += " und " + std::to_string(unmended.size() - named_places) + " weitere Stellen";
+    if (places.size() > named_places) {
+        text += " und " + std::to_string(places.size() - named_places) + " weitere Stellen";
     }
-    return "Geschützte Leerzeichen oder weiche Trennstriche in nicht eingebetteten Schriften lassen sich nicht "
-           "gültig einbetten (" +
-           places + ").";
+    return text;
+}
+
+// Why Ghostscript's result would not be valid PDF/A-1b; empty when the mend
+// left nothing behind.
+std::string unmended_sentence(const pdf::GlyphMendReport& report) {
+    std::string sentence;
+    if (!report.unmended.empty()) {
+        sentence = "Geschützte Leerzeichen oder weiche Trennstriche in nicht eingebetteten Schriften lassen sich nicht "
+                   "gültig einbetten (" +
+                   places_text(report.unmended) + ").";
+    }
+    if (!report.without_glyph.empty()) {
+        if (!sentence.empty()) sentence += " ";
+        sentence += "Zeichencodes, denen die Kodierung einer nicht eingebetteten Schrift kein Zeichen zuordnet, lassen "
+                    "sich nicht gültig einbetten (" +
+                    places_text(report.without_glyph) + ").";
+    }
+    return sentence;
 }
 
 // Whether a dictionary, or one held directly inside it, asks for
@@ -134,22 +153,58 @@ void trim_resources_that_ask_for_transparency(QPDF& pdf) {
     }
     if (transparent.empty()) return;
     pages.pushInheritedAttributesToPage();
-    for (const std::size_t index : transparent) all[index].removeUnreferencedResources();
+    std::vector<QPDFPageObjectHelper> trimmed;
+    for (const std::size_t index : transparent) trimmed.push_back(all[index]);
+    pdf::trim_page_resources(pdf, trimmed);
+}
+
+// An appearance stream of an annotation without resources of its own names
+// the fonts of the interactive form's default resources (/DR), as viewers
+// draw it; Ghostscript would take such a name for the name of a font and
+// substitute one. The copy gives such streams the default resources.
+void give_appearances_the_form_resources(QPDF& pdf) {
+    QPDFObjectHandle form = pdf.getRoot().getKey("/AcroForm");
+    QPDFObjectHandle defaults = form.isDictionary() ? form.getKey("/DR") : QPDFObjectHandle::newNull();
+    if (!defaults.isDictionary()) return;
+    const auto give = [&](QPDFObjectHandle stream) {
+        if (stream.isStream() && !stream.getDict().getKey("/Resources").isDictionary()) {
+            stream.getDict().replaceKey("/Resources", defaults);
+        }
+    };
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
+        if (!annotations.isArray()) continue;
+        for (QPDFObjectHandle annotation : annotations.aitems()) {
+            QPDFObjectHandle appearance = annotation.isDictionary() ? annotation.getKey("/AP") : QPDFObjectHandle::newNull();
+            if (!appearance.isDictionary()) continue;
+            for (auto [kind, entry] : appearance.ditems()) {
+                if (entry.isDictionary() && !entry.isStream()) {
+                    for (auto [state, stream] : entry.ditems()) give(stream);
+                } else {
+                    give(entry);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
 
-Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared) {
+Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared,
+                          const pdf::LookCheck& look_alike) {
     auto document = pdf::open_document_file(source);
     if (!document) return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht lesen: " + document.error().message);
-    return prepare_pdfa_input(**document, prepared);
+    return prepare_pdfa_input(**document, prepared, look_alike);
 }
 
-Status prepare_pdfa_input(QPDF& pdf, const std::filesystem::path& prepared) {
+Status prepare_pdfa_input(QPDF& pdf, const std::filesystem::path& prepared, const pdf::LookCheck& look_alike) {
     try {
+        give_appearances_the_form_resources(pdf);
         trim_resources_that_ask_for_transparency(pdf);
-        const pdf::GlyphMendReport report = pdf::mend_unembedded_winansi_codes(pdf);
-        if (!report.unmended.empty()) return fail(unmended_sentence(report.unmended));
+        pdf::remove_idle_transparency(pdf);
+        if (look_alike) pdf::flatten_soft_masked_images(pdf, look_alike);
+        const pdf::GlyphMendReport report = pdf::mend_unembedded_font_codes(pdf);
+        if (const std::string sentence = unmended_sentence(report); !sentence.empty()) return fail(sentence);
         // Written straight to the file: the stream data go from the source
         // to the copy, never all of them into memory.
         QPDFWriter writer(pdf, prepared.c_str());

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "lib/result.hpp"
+#include "pdf/pdfa/page_look.hpp"
 
 class QPDF;
 
@@ -21,11 +22,15 @@ namespace kavelo {
 // the source shows the no-break space or the soft hyphen with a font that is
 // not embedded and whose codes cannot be written as the space and the hyphen:
 // Ghostscript's result would not be valid PDF/A-1b then.
-Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared);
+// Soft-masked images drawn onto empty paper become opaque composites where
+// look_alike agrees (pdf/pdfa/image_flattening.hpp); without it they stay.
+Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesystem::path& prepared,
+                          const pdf::LookCheck& look_alike = {});
 
 // The same for a source already opened (pdf::open_document_file), which is
 // changed into the prepared copy: what the conversion learns from the
 // document afterwards (pages, work, document data) is the copy's.
-Status prepare_pdfa_input(QPDF& source, const std::filesystem::path& prepared);
+Status prepare_pdfa_input(QPDF& source, const std::filesystem::path& prepared,
+                          const pdf::LookCheck& look_alike = {});
 
 }  // namespace kavelo

@@ -31,6 +31,7 @@ ConversionRun single_run(const GhostscriptJob& job, const fs::path& input, const
     auto run = platform::run_process({job.program.string(), job.arguments(input, output), job.environment, job.time_limit});
     if (run) {
         result.output = std::move(run).value();
+        if (job.judge && result.output.succeeded()) result.failure = job.judge(result.output);
     } else {
         result.start_error = run.error().message;
     }
@@ -171,6 +172,8 @@ std::optional<ConversionRun> convert_file(const RangeWork& work, const fs::path&
         failed.output = std::move(run).value();
     } else if (!fs::exists(output, ignored)) {
         failed.failure = "PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.";
+    } else if (auto reason = work.job.judge ? work.job.judge(*run) : std::nullopt) {
+        failed.failure = std::move(reason);
     } else {
         return std::nullopt;
     }

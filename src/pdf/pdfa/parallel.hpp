@@ -61,6 +61,10 @@ struct GhostscriptJob {
     // Added to every run's environment (the folder for Ghostscript's own
     // temporary files).
     std::vector<std::pair<std::string, std::string>> environment;
+    // Why a run that ended with exit code 0 still failed (what it printed
+    // says that content was left out), as a German sentence; none when it
+    // did not. Applied to every run, the whole file's or a range's.
+    std::function<std::optional<std::string>(const platform::ProcessOutput&)> judge;
 };
 
 // How the runs ended. At most one of start_error and failure is set; when

@@ -15,6 +15,8 @@ export interface SettingsOverviewProps {
   settings: Settings | null;
   // The program's sentence when get_settings failed.
   loadFailure: string | null;
+  // The sentence of a failed folder choice and the folder it belongs to.
+  folderError?: { kind: FolderKind; text: string } | null;
   updater: Updater;
   onChooseFolder: (kind: FolderKind) => void;
   onOpen: (page: SettingsSubPage) => void;
@@ -22,8 +24,9 @@ export interface SettingsOverviewProps {
 
 const UPDATE_BUSY = new Set(["checking", "downloading", "installing"]);
 
-export function SettingsOverview({ settings, loadFailure, updater, onChooseFolder, onOpen }: SettingsOverviewProps) {
+export function SettingsOverview({ settings, loadFailure, folderError = null, updater, onChooseFolder, onOpen }: SettingsOverviewProps) {
   const { mode, setMode } = useTheme();
+  const errorOf = (kind: FolderKind) => (folderError?.kind === kind ? folderError.text : undefined);
   return (
     <>
       <SettingsHead title="Einstellungen" subtitle="Lokale Anwendung" />
@@ -52,6 +55,7 @@ export function SettingsOverview({ settings, loadFailure, updater, onChooseFolde
           subtitle="Speicherort für PDFs mit zusätzlicher Textseite"
           path={settings?.pdfTextSaveDir ?? null}
           unreadable={loadFailure !== null}
+          error={errorOf("pdfText")}
           onChoose={() => onChooseFolder("pdfText")}
         />
         <SaveFolderRow
@@ -59,6 +63,7 @@ export function SettingsOverview({ settings, loadFailure, updater, onChooseFolde
           subtitle="Speicherort für zusammengeführte PDF-Dateien"
           path={settings?.pdfMergeSaveDir ?? null}
           unreadable={loadFailure !== null}
+          error={errorOf("pdfMerge")}
           onChoose={() => onChooseFolder("pdfMerge")}
         />
         <SaveFolderRow
@@ -66,6 +71,7 @@ export function SettingsOverview({ settings, loadFailure, updater, onChooseFolde
           subtitle="Speicherort für erzeugte Vertragsdokumente"
           path={settings?.documentSaveDir ?? null}
           unreadable={loadFailure !== null}
+          error={errorOf("documents")}
           onChoose={() => onChooseFolder("documents")}
         />
         <NavRow title="Stammdaten" subtitle="Notare und weitere Stammdaten verwalten" onOpen={() => onOpen("stammdaten")} />

@@ -158,18 +158,63 @@ describe("SettingsPage", () => {
     expect(document.querySelector(".error-message")).toBeNull();
   });
 
-  it("shows the folder check's sentence and keeps the old path", async () => {
+  it("shows the folder check's sentence in the row of that folder and keeps the old path", async () => {
     const user = userEvent.setup({ delay: null });
-    renderSettings((name) => {
-      if (name === "get_settings") return settingsWith();
-      if (name === "plugin:dialog|open") return "/root/geheim";
-      throw "Der Ordner ist nicht beschreibbar: /root/geheim";
+    const shown: Element[] = [];
+    Element.prototype.scrollIntoView = vi.fn(function (this: Element) {
+      shown.push(this);
     });
-    await screen.findByText("/home/kanzlei/Text");
-    const row = screen.getByText("PDF mit Text").closest(".settings-row") as HTMLElement;
-    await user.click(within(row).getByRole("button", { name: "Auswählen" }));
-    expect(await screen.findByText("Der Ordner ist nicht beschreibbar: /root/geheim")).toHaveClass("error-message");
-    expect(within(row).getByText("/home/kanzlei/Text")).toBeInTheDocument();
+    try {
+      const { bridge } = renderSettings((name, args) => {
+        if (name === "get_settings") return settingsWith();
+        if (name === "plugin:dialog|open") return "/root/geheim";
+        if (name === "set_save_dir" && args.kind === "pdfMerge") return settingsWith({ pdfMergeSaveDir: "/srv/akten" });
+        throw "Der Ordner ist nicht beschreibbar: /root/geheim";
+      });
+      await screen.findByText("/home/kanzlei/Text");
+      const row = (title: string) => screen.getByText(title).closest(".settings-row") as HTMLElement;
+      const sentence = "Der Ordner ist nicht beschreibbar: /root/geheim";
+      for (const title of ["PDF mit Text", "Verträge"]) {
+        await user.click(within(row(title)).getByRole("button", { name: "Auswählen" }));
+        await act(() => bridge.idle());
+        const message = within(row(title)).getByRole("alert");
+        expect(message).toHaveTextContent(sentence);
+        expect(message).toHaveClass("settings-error-code");
+        expect(shown.at(-1)).toBe(message);
+        // Told once, in its row only: not below the last row, not at the other folders.
+        expect(screen.getAllByText(sentence)).toHaveLength(1);
+        expect(document.querySelector(".error-message")).toBeNull();
+      }
+      expect(within(row("PDF mit Text")).getByText("/home/kanzlei/Text")).toBeInTheDocument();
+      expect(within(row("Verträge")).getByText("/home/kanzlei/Vertraege")).toBeInTheDocument();
+      // The next choice clears the message; a successful one shows the new path.
+      await user.click(within(row("PDFs zusammenführen")).getByRole("button", { name: "Auswählen" }));
+      await act(() => bridge.idle());
+      expect(screen.queryByText(sentence)).toBeNull();
+      expect(within(row("PDFs zusammenführen")).getByText("/srv/akten")).toBeInTheDocument();
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
+  });
+
+  it("brings the error line into view when it appears below the sub-page", async () => {
+    const user = userEvent.setup({ delay: null });
+    const shown: Element[] = [];
+    Element.prototype.scrollIntoView = vi.fn(function (this: Element) {
+      shown.push(this);
+    });
+    try {
+      renderSettings((name) => {
+        if (name === "get_settings") return settingsWith();
+        throw "Diagnose nicht möglich.";
+      });
+      await user.click(screen.getByRole("button", { name: /^System & Verbindungen/ }));
+      const line = await screen.findByText("Diagnose nicht möglich.");
+      expect(line).toHaveClass("error-message");
+      expect(shown).toEqual([line]);
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
   });
 
   it("changes the theme at once and offers the update check", async () => {
@@ -339,6 +384,38 @@ describe("notary management", () => {
     expect(document.querySelector(".error-message")).toBeNull();
     await user.click(screen.getByRole("button", { name: "Notar anlegen" }));
     expect(screen.getByRole("textbox", { name: "Nachname" })).toHaveValue("");
+  });
+
+  it("shows the refusal to delete a notary that a substitute stands for word for word, naming the substitute", async () => {
+    const user = userEvent.setup({ delay: null });
+    const refusal =
+      "Dieser Notar ist dem Substituten „Mag. Paul Weiss, LL.M.“ zugeordnet. Bitte stellen Sie zuerst im Formular des " +
+      "Substituten die Funktion auf „Notar“ und speichern Sie; danach können Sie diesen Notar löschen und den " +
+      "Substituten wieder als „Notarsubstitut“ speichern.";
+    const substitute: Notar = { ...anna, id: "s1", titel: "Mag.", vorname: "Paul", nachname: "Weiss", zusatz: "LL.M.", isSubstitute: true, substitutesFor: ["n1"] };
+    const backend = notaryBackend([anna, substitute]);
+    const shown: Element[] = [];
+    Element.prototype.scrollIntoView = vi.fn(function (this: Element) {
+      shown.push(this);
+    });
+    try {
+      const { back } = renderSettings((name, args) => {
+        if (name === "delete_notar" && args.id === "n1") throw refusal;
+        return backend(name, args);
+      });
+      await openList(user);
+      await user.click(screen.getByRole("button", { name: "Dr. Anna Berger" }));
+      await user.click(screen.getByRole("button", { name: "Löschen" }));
+      const line = await screen.findByText(refusal);
+      expect(line).toHaveClass("error-message");
+      expect(shown).toEqual([line]);
+      expect(heading()).toBe("Notar bearbeiten");
+      // The substitute named is the one listed under that name.
+      expect(back()).toBe(true);
+      expect(screen.getByRole("button", { name: "Mag. Paul Weiss, LL.M." })).toBeInTheDocument();
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
   });
 
   it("disables both form buttons while a delete runs, so a double click deletes once", async () => {

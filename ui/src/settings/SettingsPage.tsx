@@ -39,6 +39,10 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
   const [report, setReport] = useState<DiagnosticsReport | null>(null);
   const [loadingDiagnostics, setLoadingDiagnostics] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // A failed folder choice is told in the row of that folder, where the user
+  // pressed "Auswählen", not below the last row.
+  const [folderError, setFolderError] = useState<{ kind: FolderKind; text: string } | null>(null);
+  const errorLine = useRef<HTMLParagraphElement>(null);
   const [subPage, setSubPage] = useState<SettingsSubPage>("root");
   const [editingId, setEditingId] = useState<string | null>(null);
   const [form, setForm] = useState<NotarInput>(emptyNotaryForm);
@@ -47,6 +51,12 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
   const notaryBusyNow = useRef(false);
   const main = useRef<HTMLElement>(null);
   const shown = useRef<SettingsSubPage>("root");
+
+  // The error line stands below the sub-page's last row: it is brought into
+  // view when it appears, so that a failure is seen where it is told.
+  useEffect(() => {
+    if (error !== null) errorLine.current?.scrollIntoView?.({ block: "nearest" });
+  }, [error]);
   const nestChange = useRef(onNestChange);
   nestChange.current = onNestChange;
 
@@ -88,8 +98,13 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
     setForm(emptyNotaryForm);
   };
 
-  const open = (page: SettingsSubPage) => {
+  const clearErrors = () => {
     setError(null);
+    setFolderError(null);
+  };
+
+  const open = (page: SettingsSubPage) => {
+    clearErrors();
     setSubPage(page);
   };
 
@@ -97,7 +112,7 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
     ref,
     () => ({
       goBack: () => {
-        setError(null);
+        clearErrors();
         const current = shown.current;
         const parent = PARENT[current];
         if (parent === null) return false;
@@ -111,12 +126,15 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
   );
 
   const chooseFolderFor = async (kind: FolderKind) => {
-    setError(null);
+    clearErrors();
     try {
       const answer = await chooseSaveFolder(kind);
       if (answer !== null) setSettings(answer);
     } catch (failure) {
-      setError(commandErrorText(failure, "Der Ordner konnte nicht gespeichert werden."));
+      const text = commandErrorText(failure, "Der Ordner konnte nicht gespeichert werden.");
+      // Left for another sub-page meanwhile: the error line tells it there.
+      if (shown.current === "root") setFolderError({ kind, text });
+      else setError(text);
     }
   };
 
@@ -177,6 +195,7 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
         <SettingsOverview
           settings={settings}
           loadFailure={loadFailure}
+          folderError={folderError}
           updater={updater}
           onChooseFolder={(kind) => void chooseFolderFor(kind)}
           onOpen={open}
@@ -211,7 +230,11 @@ export function SettingsPage({ updater, onNestChange, ref }: SettingsPageProps) 
       {subPage === "system" ? (
         <SystemPage report={report} loading={loadingDiagnostics} onReload={() => void loadDiagnostics()} />
       ) : null}
-      {error !== null ? <p className="error-message">{error}</p> : null}
+      {error !== null ? (
+        <p className="error-message" ref={errorLine}>
+          {error}
+        </p>
+      ) : null}
     </main>
   );
 }

@@ -76,13 +76,16 @@ export function UpdateOverlay({ updater }: { updater: Updater }) {
             <Button variant="ghost" onClick={updater.dismissUpdate}>
               Schließen
             </Button>
-            <Button
-              variant="primary"
-              icon={<RefreshCw size={18} aria-hidden="true" />}
-              onClick={() => updater.checkForUpdates(true)}
-            >
-              Erneut suchen
-            </Button>
+            {/* Where there is no update search, searching again cannot help. */}
+            {updater.supported ? (
+              <Button
+                variant="primary"
+                icon={<RefreshCw size={18} aria-hidden="true" />}
+                onClick={() => updater.checkForUpdates(true)}
+              >
+                Erneut suchen
+              </Button>
+            ) : null}
           </div>
         ) : null}
       </section>

@@ -1,4 +1,4 @@
-import { act, render, renderHook, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, renderHook, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DownloadEvent, UpdateHandle } from "../frame/shell/updater";
@@ -337,6 +337,24 @@ describe("useUpdater where updates are not supported", () => {
       });
     }
     expect(stand.calls).toEqual([]);
+  });
+
+  it("offers only closing in the dialogue, as searching again cannot help", async () => {
+    const stand = standInShell();
+    const { result } = start(stand);
+    await settle();
+    act(() => result.current.checkForUpdates(true));
+    const { rerender } = render(<UpdateOverlay updater={result.current} />);
+    const dialog = screen.getByRole("dialog", { name: "Updatesuche fehlgeschlagen" });
+    expect(within(dialog).getByText("Die Updatesuche ist aktuell nur unter Windows aktiv.")).toBeInTheDocument();
+    expect(within(dialog).getAllByRole("button").map((button) => button.getAttribute("aria-label") ?? button.textContent)).toEqual([
+      "Update-Meldung schließen",
+      "Schließen",
+    ]);
+    act(() => fireEvent.click(within(dialog).getByRole("button", { name: "Schließen" })));
+    expect(result.current.status).toBe("idle");
+    rerender(<UpdateOverlay updater={result.current} />);
+    expect(screen.queryByRole("dialog")).toBeNull();
   });
 });
 

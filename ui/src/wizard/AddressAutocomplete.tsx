@@ -17,6 +17,8 @@ export interface AddressAutocompleteProps {
   onChange: (value: string) => void;
   onPlaceSelect?: (suggestion: AddressSuggestion) => void;
   placeholder?: string;
+  // The wizard's message when the field is required and empty.
+  error?: string;
 }
 
 async function searchAddresses(query: string, signal: AbortSignal): Promise<AddressSuggestion[]> {
@@ -28,8 +30,10 @@ async function searchAddresses(query: string, signal: AbortSignal): Promise<Addr
   return features.map((feature, index) => toAddressSuggestion(feature as GeocoderFeature, index));
 }
 
-export function AddressAutocomplete({ label, value, onChange, onPlaceSelect, placeholder }: AddressAutocompleteProps) {
+export function AddressAutocomplete({ label, value, onChange, onPlaceSelect, placeholder, error: missing }: AddressAutocompleteProps) {
   const inputId = useId();
+  const labelId = `${inputId}-label`;
+  const missingId = `${inputId}-missing`;
   const root = useRef<HTMLDivElement>(null);
   const [suggestions, setSuggestions] = useState<AddressSuggestion[]>([]);
   const [open, setOpen] = useState(false);
@@ -112,10 +116,15 @@ export function AddressAutocomplete({ label, value, onChange, onPlaceSelect, pla
   return (
     <div className="address-autocomplete" ref={root} onBlur={closeUnlessInside}>
       <label className="field" htmlFor={inputId}>
-        <span className="field-label">{label}</span>
+        <span className="field-label" id={labelId}>
+          {label}
+        </span>
         <input
           id={inputId}
-          className="input"
+          className={missing ? "input input-invalid" : "input"}
+          aria-labelledby={labelId}
+          aria-invalid={missing ? true : undefined}
+          aria-describedby={missing ? missingId : undefined}
           autoComplete="off"
           value={value}
           placeholder={placeholder}
@@ -127,6 +136,11 @@ export function AddressAutocomplete({ label, value, onChange, onPlaceSelect, pla
         />
         {searching ? <span className="field-hint">Adressen werden gesucht...</span> : null}
         {error ? <span className="field-error-text">{error}</span> : null}
+        {missing ? (
+          <span className="field-error-text" id={missingId}>
+            {missing}
+          </span>
+        ) : null}
       </label>
       {open && suggestions.length > 0 ? (
         // A press on the list keeps the focus in the field until the click

@@ -1,7 +1,8 @@
-// The birth-date input: digits only, the dots set by the mask, the caret kept
-// behind the digit just typed.
+// The birth-date input: digits only, the dots set by the mask (a dot typed
+// behind a day or month of one digit pads it), the caret kept behind the
+// digit just typed.
 import { useRef, type ChangeEvent, type InputHTMLAttributes } from "react";
-import { countDigits, formatDateMask, maskedCaretPosition } from "./dates";
+import { maskDateInput } from "./dates";
 import { TextInput } from "./fields";
 
 export interface DateInputProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "value" | "onChange"> {
@@ -22,8 +23,7 @@ export function DateInput({ value, onChange, ...rest }: DateInputProps) {
     const text = input.value;
     const caret = input.selectionStart ?? text.length;
     const deleting = isDeletion(event);
-    const masked = formatDateMask(text, deleting);
-    const position = maskedCaretPosition(masked, countDigits(text.slice(0, caret)), deleting);
+    const { text: masked, caret: position } = maskDateInput(text, caret, deleting);
     onChange(masked);
     if (frame.current !== null) cancelAnimationFrame(frame.current);
     frame.current = requestAnimationFrame(() => {

@@ -71,6 +71,7 @@ async function open(notaries: Notar[] = [BERGER, KOCH], handler?: BridgeHandler)
   return { bridge, exits };
 }
 
+const INCOMPLETE = "Bitte füllen Sie bei jeder bevollmächtigten Person Rolle, Personendaten und Relation vollständig aus.";
 const button = (name: string) => screen.getByRole("button", { name });
 const field = (label: string | RegExp) => screen.getByLabelText(label);
 const user = () => userEvent.setup();
@@ -209,6 +210,143 @@ describe("DocumentWizard", () => {
     expect(screen.queryByText(/Relationen/)).toBeNull();
     await user().click(button("Weiter"));
     expect(screen.getByRole("heading", { name: "Zusammenfassung & Word-Export" })).toBeInTheDocument();
+  });
+
+  it("marks each missing field of the authorised persons, brings the first into view and keeps the sentence", async () => {
+    const shown: Element[] = [];
+    const scrollIntoView = vi.fn(function (this: Element) {
+      shown.push(this);
+    });
+    Element.prototype.scrollIntoView = scrollIntoView;
+    try {
+      await open();
+      await pasteAndGo(FOUR_PEOPLE);
+      await user().click(button("Weiter"));
+      const all = (label: string) => screen.getAllByLabelText(label) as (HTMLInputElement | HTMLSelectElement)[];
+      // Person 4 without relation, person 2 without place and with half a birth date.
+      await user().selectOptions(all("Relation *")[3], "");
+      fireEvent.change(all("Ort *")[1], { target: { value: "" } });
+      fireEvent.change(all("Geburtsdatum *")[1], { target: { value: "03.03." } });
+      // Typed into without being left, the half date says nothing yet.
+      expect(document.querySelectorAll('[aria-invalid="true"]')).toHaveLength(0);
+
+      await user().click(button("Weiter"));
+      expect(screen.getByText(INCOMPLETE)).toHaveClass("error-message");
+      expect(screen.getByRole("heading", { name: "Bevollmächtigte Personen" })).toBeInTheDocument();
+      const marked = Array.from(document.querySelectorAll('[aria-invalid="true"]'));
+      expect(marked).toEqual([all("Geburtsdatum *")[1], all("Ort *")[1], all("Relation *")[3]]);
+      for (const control of marked) expect(control).toHaveClass("input-invalid");
+      expect(all("Geburtsdatum *")[1]).toHaveAccessibleDescription("Bitte geben Sie das Datum vollständig ein (TT.MM.JJJJ).");
+      expect(all("Ort *")[1]).toHaveAccessibleDescription("Bitte ausfüllen.");
+      expect(all("Relation *")[3]).toHaveAccessibleDescription("Bitte wählen Sie eine Relation aus.");
+      // The first in the order of the page is brought into view and focused.
+      expect(shown).toEqual([all("Geburtsdatum *")[1]]);
+      expect(scrollIntoView).toHaveBeenCalledWith({ block: "center" });
+      expect(all("Geburtsdatum *")[1]).toHaveFocus();
+
+      // A field filled in loses its mark at once; the others keep theirs.
+      fireEvent.change(all("Ort *")[1], { target: { value: "Wien" } });
+      expect(all("Ort *")[1]).not.toHaveAttribute("aria-invalid");
+      expect(all("Ort *")[1]).not.toHaveClass("input-invalid");
+      expect(screen.queryByText("Bitte ausfüllen.")).toBeNull();
+      expect(all("Relation *")[3]).toHaveAttribute("aria-invalid", "true");
+      expect(screen.getByText(INCOMPLETE)).toBeInTheDocument();
+
+      // A second refusal brings the first remaining field into view again.
+      await user().click(button("Weiter"));
+      expect(shown).toEqual([all("Geburtsdatum *")[1], all("Geburtsdatum *")[1]]);
+      fireEvent.change(all("Geburtsdatum *")[1], { target: { value: "03.03.1980" } });
+      await user().click(button("Weiter"));
+      expect(shown.at(-1)).toBe(all("Relation *")[3]);
+      expect(all("Relation *")[3]).toHaveFocus();
+
+      // Adding a person takes the marks away; the next refusal marks its empty fields.
+      await user().click(button("Person hinzufügen"));
+      expect(document.querySelectorAll('[aria-invalid="true"]')).toHaveLength(0);
+      await user().click(screen.getAllByRole("button", { name: "Person entfernen" })[4]);
+      await user().selectOptions(all("Relation *")[3], "child_female");
+      expect(screen.queryByText(INCOMPLETE)).toBeNull();
+      await user().click(button("Weiter"));
+      expect(screen.getByRole("heading", { name: "Zusammenfassung & Word-Export" })).toBeInTheDocument();
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
+  });
+
+  it("marks every empty field of a person added by hand", async () => {
+    Element.prototype.scrollIntoView = vi.fn();
+    try {
+      await open();
+      await pasteAndGo();
+      await user().click(button("Weiter"));
+      await user().click(button("Person hinzufügen"));
+      await user().click(button("Weiter"));
+      const card = screen.getAllByRole("article")[2];
+      const marked = Array.from(card.querySelectorAll('[aria-invalid="true"]')).map(
+        (control) => control.closest("label")?.querySelector(".field-label")?.textContent,
+      );
+      expect(marked).toEqual(["Vorname *", "Nachname *", "Geburtsdatum *", "Adresse *", "Ort *", "Relation *"]);
+      expect(within(card).getByRole("textbox", { name: "Vorname *" })).toHaveFocus();
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
+  });
+
+  it("opens every step at its top", async () => {
+    await open();
+    const main = () => document.querySelector("main") as HTMLElement;
+    const scrolledTo = async (action: () => Promise<void>, heading: string) => {
+      main().scrollTop = 900;
+      await action();
+      expect(screen.getByRole("heading", { name: heading })).toBeInTheDocument();
+      expect(main().scrollTop).toBe(0);
+    };
+    fireEvent.change(field("Parteien-Freitext"), { target: { value: TEXT } });
+    await scrolledTo(() => user().click(button("Weiter")), "Vollmachtgeber");
+    await scrolledTo(() => user().click(button("Weiter")), "Bevollmächtigte Personen");
+    await scrolledTo(() => user().click(button("Weiter")), "Zusammenfassung & Word-Export");
+    await scrolledTo(() => user().click(button("Zurück")), "Bevollmächtigte Personen");
+    await scrolledTo(() => user().click(button("Zurück")), "Vollmachtgeber");
+    // Editing within a step leaves it where the user scrolled to.
+    main().scrollTop = 900;
+    fireEvent.change(field("Ort *"), { target: { value: "Linz" } });
+    expect(main().scrollTop).toBe(900);
+  });
+
+  it("shows the degrees behind the name among the titles", async () => {
+    await open();
+    await pasteAndGo(TEXT.replace("Herr Thomas Huber", "Herr Mag. Dr. Florian Huber-Lechner, BSc"));
+    await user().click(button("Weiter"));
+    const person = screen.getAllByRole("article").find((card) => within(card).queryByDisplayValue("Florian")) as HTMLElement;
+    expect(within(person).getByRole("textbox", { name: "Titel" })).toHaveValue("Mag. Dr. BSc");
+    expect(within(person).getByRole("textbox", { name: "Vorname *" })).toHaveValue("Florian");
+    expect(within(person).getByRole("textbox", { name: "Nachname *" })).toHaveValue("Huber-Lechner");
+  });
+
+  it("takes a birth date typed with one-digit day and month and says what is wrong with one that is not a date", async () => {
+    await open();
+    await pasteAndGo();
+    const date = () => field("Geburtsdatum *");
+    await user().clear(date());
+    await user().type(date(), "1.2.1950");
+    expect(date()).toHaveValue("01.02.1950");
+    expect(button("Weiter")).toBeEnabled();
+
+    await user().clear(date());
+    await user().type(date(), "31.02.1950");
+    expect(button("Weiter")).toBeDisabled();
+    expect(date()).toHaveAccessibleDescription("Den 31.02.1950 gibt es nicht. Bitte prüfen Sie Tag und Monat.");
+
+    await user().clear(date());
+    await user().type(date(), "1.12.");
+    await user().click(field("Ort *"));
+    expect(button("Weiter")).toBeDisabled();
+    expect(date()).toHaveAccessibleDescription("Bitte geben Sie das Datum vollständig ein (TT.MM.JJJJ).");
+    await user().type(date(), "1950");
+    expect(date()).toHaveValue("01.12.1950");
+    expect(date()).not.toHaveAttribute("aria-invalid");
+    await user().click(button("Weiter"));
+    expect(screen.getByRole("heading", { name: "Bevollmächtigte Personen" })).toBeInTheDocument();
   });
 
   it("locks the gender while the relation fixes it", async () => {

@@ -29,6 +29,7 @@ import {
 import { ResultPanel } from "../frame/handover";
 import { applyParsedParties } from "./applyParsedParties";
 import { AuthorizedPersonEditor } from "./AuthorizedPersonEditor";
+import { missingAuthorizedPersonFields, missingFieldText, type AuthorizedPersonFieldKey } from "./completeness";
 import { DocumentSummary } from "./DocumentSummary";
 import { Field, TextArea } from "./fields";
 import { chooseNotary, findNotary } from "./notaries";
@@ -36,6 +37,7 @@ import { newCardKeys } from "./cardKeys";
 import { NotaryChoice } from "./NotaryChoice";
 import { DEFAULT_TEXT_PROFILE, parseSingleParty } from "./partyParser";
 import type { Person } from "./persons";
+import type { FieldErrors } from "./PersonFields";
 import { PrincipalEditor } from "./PrincipalEditor";
 import { genderForRelationCode, hasRelationConflict, inferRelation, relationConflict, updateAuthorizedPersonField } from "./relations";
 import { RepresentationOrderBox } from "./RepresentationOrderBox";
@@ -74,6 +76,11 @@ export function settingsUnreadableText(failure: unknown): string {
 }
 const LAST_STEP = WIZARD_STEPS.length - 1;
 
+// The message below each field that keeps the person from being complete.
+function missingFieldErrors(person: AuthorizedPerson): FieldErrors<AuthorizedPersonFieldKey> {
+  return Object.fromEntries(missingAuthorizedPersonFields(person).map((key) => [key, missingFieldText(person, key)]));
+}
+
 // The notary chosen on opening: the form's own when it names one of the list,
 // else the first of the list.
 function withDefaultNotary(form: WizardForm, notaries: readonly Notar[]): WizardForm {
@@ -96,6 +103,11 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
   const [parseStatus, setParseStatus] = useState("");
   const [error, setError] = useState("");
   const [showConflicts, setShowConflicts] = useState(false);
+  // Whether the authorised persons' missing fields are marked: from a refused
+  // "Weiter" until the step is left or a person is added or removed.
+  const [showMissing, setShowMissing] = useState(false);
+  // Counts the refusals for missing fields; each brings the first into view.
+  const [missingRefusals, setMissingRefusals] = useState(0);
   const [busy, setBusy] = useState(false);
   const [result, setResult] = useState<FileResult[] | null>(null);
   // The pasted text of the last parse that found parties: going back to the
@@ -103,6 +115,22 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
   // the text was changed.
   const lastParsedText = useRef<string | null>(null);
   const askedForSettings = useRef(false);
+  const main = useRef<HTMLElement>(null);
+
+  // Every step opens at its top, whatever the step before was scrolled to.
+  useEffect(() => {
+    if (main.current) main.current.scrollTop = 0;
+  }, [step]);
+
+  // After a refusal, the first marked field comes into view and takes the
+  // focus, so that the person sees at once what is missing.
+  useEffect(() => {
+    if (missingRefusals === 0) return;
+    const first = main.current?.querySelector<HTMLElement>('.authorized-list [aria-invalid="true"]');
+    if (!first) return;
+    first.scrollIntoView?.({ block: "center" });
+    first.focus({ preventScroll: true });
+  }, [missingRefusals]);
 
   useEffect(() => {
     if (askedForSettings.current) return;
@@ -191,6 +219,8 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
     if (!isStepComplete(form, step)) {
       if (step === 2) {
         setShowConflicts(true);
+        setShowMissing(true);
+        setMissingRefusals((count) => count + 1);
         setError(INCOMPLETE_PEOPLE);
       }
       return;
@@ -202,15 +232,18 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
     }
     setError("");
     setShowConflicts(false);
+    setShowMissing(false);
     setStep((current) => Math.min(current + 1, LAST_STEP));
   }
 
   function back() {
+    setShowMissing(false);
     setStep((current) => Math.max(current - 1, 0));
   }
 
   function addPerson() {
     setShowConflicts(false);
+    setShowMissing(false);
     setForm(addAuthorizedPerson);
     setCardKeys((keys) => [...keys, ...newCardKeys(1)]);
   }
@@ -218,6 +251,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
   function removePerson(index: number) {
     if (people.length <= 1) return;
     setShowConflicts(false);
+    setShowMissing(false);
     setCardKeys((keys) => keys.filter((_, position) => position !== index));
     setForm((current) => removeAuthorizedPerson(current, index));
   }
@@ -243,6 +277,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
     setError("");
     setResult(null);
     setShowConflicts(false);
+    setShowMissing(false);
     lastParsedText.current = null;
   }
 
@@ -250,7 +285,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
   const errorLine = error !== "" ? <p className="error-message">{error}</p> : null;
 
   return (
-    <main className="page wizard-page" data-page="document-generation">
+    <main className="page wizard-page" data-page="document-generation" ref={main}>
       <div className="page-head">
         <div>
           <h1>Vertrag erstellen</h1>
@@ -341,6 +376,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
                   onChange={(key, value) => setPersonField(index, key, value)}
                   onParseRawText={() => parsePersonText(index)}
                   relationConflict={showConflicts ? relationConflict(people, index) : undefined}
+                  errors={showMissing ? missingFieldErrors(person) : undefined}
                 />
               </article>
             ))}

@@ -7,15 +7,56 @@ const DISPLAY_DATE = /^([0-9]{2})\.([0-9]{2})\.([0-9]{4})$/;
 
 // The masked text of the date input: at most eight digits, with the dots set
 // behind day and month. A deletion does not add a dot behind a complete day
-// or month, so that a deleted dot stays deleted.
+// or month, so that a deleted dot stays deleted. A day or month of one digit
+// that the user ends with a dot is read as such ("1.2.1950" is 01.02.1950).
 export function formatDateMask(text: string, deleting = false): string {
-  const digits = text.replace(/[^0-9]/g, "").slice(0, 8);
+  return maskDateInput(text, text.length, deleting).text;
+}
+
+export interface MaskedDate {
+  text: string;
+  // Where the caret goes in the masked text.
+  caret: number;
+}
+
+const PART_LENGTHS = [2, 2, 4];
+
+// The mask of a changed input text whose caret stands at caret. Digits only,
+// except for a dot that ends a day or month of one digit: that part gets a
+// leading zero. Only a dot in front of the caret does so, one that the user
+// has just typed or pasted, and never in a deletion: a dot that the mask set
+// and that now follows one digit because a digit in front of it was deleted
+// or overtyped lets the digits flow on as before.
+export function maskDateInput(text: string, caret: number, deleting = false): MaskedDate {
+  let digits = "";
+  let digitsBeforeCaret = 0;
+  let part = 0;
+  let inPart = 0;
+  for (let index = 0; index < text.length && digits.length < 8; index += 1) {
+    const character = text[index];
+    if (character >= "0" && character <= "9") {
+      digits += character;
+      if (index < caret) digitsBeforeCaret += 1;
+      inPart += 1;
+      if (part < 2 && inPart === PART_LENGTHS[part]) {
+        part += 1;
+        inPart = 0;
+      }
+    } else if (character === "." && part < 2 && inPart === 1 && index < caret && !deleting) {
+      digits = `${digits.slice(0, -1)}0${digits.slice(-1)}`;
+      digitsBeforeCaret += 1;
+      part += 1;
+      inPart = 0;
+    }
+  }
+  digits = digits.slice(0, 8);
+  digitsBeforeCaret = Math.min(digitsBeforeCaret, digits.length);
   let masked = digits.slice(0, 2);
   if (digits.length > 2 || (digits.length === 2 && !deleting)) masked += ".";
   masked += digits.slice(2, 4);
   if (digits.length > 4 || (digits.length === 4 && !deleting)) masked += ".";
   masked += digits.slice(4);
-  return masked;
+  return { text: masked, caret: maskedCaretPosition(masked, digitsBeforeCaret, deleting) };
 }
 
 // An ISO date becomes the display form of the same date; any other text stays.
@@ -67,6 +108,27 @@ export function maskedCaretPosition(masked: string, digitsBeforeCaret: number, d
   return position;
 }
 
-export function countDigits(text: string): number {
-  return text.replace(/[^0-9]/g, "").length;
+export type DateProblem = "missing" | "incomplete" | "impossible";
+
+// Why a date, in either form, is no real date: nothing typed, not all of
+// TT.MM.JJJJ typed, or a day or month that the calendar does not have.
+export function dateProblem(text: string): DateProblem | null {
+  if (text.trim() === "") return "missing";
+  if (isValidDate(text)) return null;
+  return DISPLAY_DATE.test(isoToDisplayDate(text)) ? "impossible" : "incomplete";
+}
+
+export const DATE_INCOMPLETE = "Bitte geben Sie das Datum vollständig ein (TT.MM.JJJJ).";
+
+// What the date field says about an incomplete or impossible date; null for
+// a real date and for an empty field.
+export function dateProblemText(text: string): string | null {
+  switch (dateProblem(text)) {
+    case "incomplete":
+      return DATE_INCOMPLETE;
+    case "impossible":
+      return `Den ${isoToDisplayDate(text)} gibt es nicht. Bitte prüfen Sie Tag und Monat.`;
+    default:
+      return null;
+  }
 }

@@ -1,13 +1,20 @@
-import { act, render, screen } from "@testing-library/react";
+import { act, cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { describe, expect, it } from "vitest";
 import type { AuthorizedPerson, Notar } from "../frame/commands";
-import { isAuthorizedPersonComplete, isPersonComplete } from "./completeness";
+import {
+  isAuthorizedPersonComplete,
+  isPersonComplete,
+  missingAuthorizedPersonFields,
+  missingFieldText,
+  missingPersonFields,
+} from "./completeness";
 import { DateInput } from "./DateInput";
 import { Field, TextInput } from "./fields";
 import { NotaryChoice } from "./NotaryChoice";
 import type { NotaryChoiceValue } from "./notaries";
+import { BirthDateField } from "./PersonFields";
 import { emptyAuthorizedPerson, emptyPerson } from "./persons";
 
 function DateHarness({ initial = "" }: { initial?: string }) {
@@ -62,12 +69,109 @@ describe("DateInput", () => {
     expect(input.selectionStart).toBe(3);
   });
 
+  it.each([
+    ["1.2.1950", "01.02.1950"],
+    ["1.12.1950", "01.12.1950"],
+    ["12.3.1950", "12.03.1950"],
+  ])("reads %s typed with its dots as %s", async (typed, shown) => {
+    render(<DateHarness />);
+    const input = screen.getByLabelText("Geburtsdatum *") as HTMLInputElement;
+    await userEvent.type(input, typed);
+    expect(input).toHaveValue(shown);
+  });
+
+  it("reads 1.2.1950 pasted as 01.02.1950", async () => {
+    render(<DateHarness />);
+    const input = screen.getByLabelText("Geburtsdatum *") as HTMLInputElement;
+    await userEvent.click(input);
+    await userEvent.paste("1.2.1950");
+    expect(input).toHaveValue("01.02.1950");
+  });
+
+  it("lets a selected day be overtyped with two digits", async () => {
+    render(<DateHarness initial="01.02.1950" />);
+    const input = screen.getByLabelText("Geburtsdatum *") as HTMLInputElement;
+    await userEvent.click(input);
+    input.setSelectionRange(0, 2);
+    await userEvent.keyboard("1");
+    await nextFrame();
+    await userEvent.keyboard("5");
+    expect(input).toHaveValue("15.02.1950");
+  });
+
   it("turns a pasted ISO date into digits that are no valid date", async () => {
     render(<DateHarness />);
     const input = screen.getByLabelText("Geburtsdatum *") as HTMLInputElement;
     await userEvent.click(input);
     await userEvent.paste("1950-02-01");
     expect(input).toHaveValue("19.50.0201");
+  });
+});
+
+describe("BirthDateField", () => {
+  function BirthDateHarness({ initial = "", error }: { initial?: string; error?: string }) {
+    const [value, setValue] = useState(initial);
+    return (
+      <>
+        <BirthDateField value={value} error={error} onChange={setValue} />
+        <TextInput aria-label="Nächstes Feld" />
+      </>
+    );
+  }
+  const incomplete = "Bitte geben Sie das Datum vollständig ein (TT.MM.JJJJ).";
+  const message = (input: HTMLElement) => input.closest("label")?.querySelector(".field-error-text") ?? null;
+
+  it("says that an impossible date does not exist as soon as it is typed", async () => {
+    render(<BirthDateHarness />);
+    const input = screen.getByLabelText("Geburtsdatum *");
+    await userEvent.type(input, "31.02.195");
+    expect(message(input)).toBeNull();
+    await userEvent.type(input, "0");
+    expect(message(input)).toHaveTextContent("Den 31.02.1950 gibt es nicht. Bitte prüfen Sie Tag und Monat.");
+    expect(input).toHaveAttribute("aria-invalid", "true");
+    expect(input).toHaveClass("input-invalid");
+    expect(input).toHaveAccessibleDescription("Den 31.02.1950 gibt es nicht. Bitte prüfen Sie Tag und Monat.");
+    await userEvent.clear(input);
+    await userEvent.type(input, "28.02.1950");
+    expect(input).toHaveValue("28.02.1950");
+    expect(message(input)).toBeNull();
+    expect(input).not.toHaveAttribute("aria-invalid");
+  });
+
+  it("says that an incomplete date is incomplete once the field is left, and not while typing", async () => {
+    render(<BirthDateHarness />);
+    const input = screen.getByLabelText("Geburtsdatum *");
+    await userEvent.type(input, "12.03.");
+    expect(message(input)).toBeNull();
+    await userEvent.click(screen.getByLabelText("Nächstes Feld"));
+    expect(message(input)).toHaveTextContent(incomplete);
+    expect(input).toHaveAccessibleDescription(incomplete);
+    await userEvent.click(input);
+    expect(message(input)).toBeNull();
+    await userEvent.type(input, "1950");
+    await userEvent.click(screen.getByLabelText("Nächstes Feld"));
+    expect(message(input)).toBeNull();
+  });
+
+  it("says at once that an incomplete date it appears with is incomplete, as that was typed and left before", () => {
+    render(<BirthDateHarness initial="12.03." />);
+    expect(screen.getByLabelText("Geburtsdatum *")).toHaveAccessibleDescription(incomplete);
+  });
+
+  it("shows an impossible date from the parser at once, and says nothing about an empty field", () => {
+    render(<BirthDateHarness initial="1950-02-31" />);
+    expect(screen.getByText("Den 31.02.1950 gibt es nicht. Bitte prüfen Sie Tag und Monat.")).toHaveClass("field-error-text");
+    cleanup();
+    render(<BirthDateHarness />);
+    expect(document.querySelector(".field-error-text")).toBeNull();
+  });
+
+  it("shows the message it is given, also while the field has the focus", async () => {
+    render(<BirthDateHarness error="Bitte ausfüllen." />);
+    const input = screen.getByLabelText("Geburtsdatum *");
+    await userEvent.click(input);
+    expect(input).toHaveAccessibleDescription("Bitte ausfüllen.");
+    expect(input).toHaveAttribute("aria-invalid", "true");
   });
 });
 
@@ -91,6 +195,19 @@ describe("Field", () => {
     expect(Array.from(labels[1].children).map((child) => child.className)).toEqual(["field-label", "input", "field-hint"]);
     expect(labels[2].querySelector(".field-hint")).toBeNull();
     expect(screen.getByLabelText("Titel")).toHaveClass("input");
+  });
+
+  it("names a control drawn through a function by its caption alone and describes it by hint and error", () => {
+    render(
+      <Field label="Ort *" hint="Mit Postleitzahl" error="Bitte ausfüllen.">
+        {(marks) => <TextInput {...marks} value="" readOnly />}
+      </Field>,
+    );
+    const input = screen.getByRole("textbox", { name: "Ort *" });
+    expect(input).toHaveClass("input input-invalid");
+    expect(input).toHaveAttribute("aria-invalid", "true");
+    expect(input).toHaveAccessibleDescription("Mit Postleitzahl Bitte ausfüllen.");
+    expect(screen.getByText("Bitte ausfüllen.")).toHaveClass("field-error-text");
   });
 });
 
@@ -117,6 +234,29 @@ describe("completeness", () => {
     ["a one-digit day", "1.2.1950"],
   ])("keeps a person with %s incomplete", (_case, geburtsdatum) => {
     expect(isPersonComplete({ ...complete, geburtsdatum })).toBe(false);
+  });
+
+  it("names the fields that keep a person incomplete, in the order of the editor, with their messages", () => {
+    const person: AuthorizedPerson = { ...emptyAuthorizedPerson(), ...complete, relationCode: "child_female" };
+    expect(missingPersonFields(complete)).toEqual([]);
+    expect(missingPersonFields({ ...complete, vorname: " ", geburtsdatum: "12.03.", staat: "" })).toEqual(["vorname", "geburtsdatum", "staat"]);
+    expect(missingAuthorizedPersonFields(person)).toEqual([]);
+    const gaps: AuthorizedPerson = { ...person, rolle: "", ort: "", geburtsdatum: "31.02.1950", relationCode: "" };
+    expect(missingAuthorizedPersonFields(gaps)).toEqual(["rolle", "geburtsdatum", "ort", "relationCode"]);
+    expect(missingAuthorizedPersonFields({ ...person, relationCode: "custom", customRelation: " " })).toEqual(["customRelation"]);
+    expect(
+      (["rolle", "geburtsdatum", "ort", "relationCode", "customRelation"] as const).map((key) => missingFieldText(gaps, key)),
+    ).toEqual([
+      "Bitte auswählen.",
+      "Den 31.02.1950 gibt es nicht. Bitte prüfen Sie Tag und Monat.",
+      "Bitte ausfüllen.",
+      "Bitte wählen Sie eine Relation aus.",
+      "Bitte ausfüllen.",
+    ]);
+    expect(missingFieldText({ ...gaps, geburtsdatum: "" }, "geburtsdatum")).toBe("Bitte ausfüllen.");
+    expect(missingFieldText({ ...gaps, geburtsdatum: "12.03." }, "geburtsdatum")).toBe(
+      "Bitte geben Sie das Datum vollständig ein (TT.MM.JJJJ).",
+    );
   });
 
   it("needs role and relation of an authorised person and the text of a special relation", () => {

@@ -240,6 +240,37 @@ describe("parsePerson", () => {
     ]);
   });
 
+  // Names as Austrian forms and the office software write them, with the
+  // degrees after the name and a comma.
+  it.each([
+    ["Herr Mag. Dr. Florian Huber-Lechner, BSc", "Mag. Dr. BSc", "Florian", "Huber-Lechner"],
+    ["Frau Dr.in Sabine Gruber, MSc", "Dr.in MSc", "Sabine", "Gruber"],
+    ["Herr Ing. Thomas Wallner, MBA", "Ing. MBA", "Thomas", "Wallner"],
+    ["Frau Mag.a Julia Steiner, LL.M.", "Mag.a LL.M.", "Julia", "Steiner"],
+    ["Herr Stefan Moser, LL.B.", "LL.B.", "Stefan", "Moser"],
+    ["Frau Lisa Maria Pichler, BA MA", "BA MA", "Lisa Maria", "Pichler"],
+    ["Frau Katharina Bauer, BSc, MSc", "BSc MSc", "Katharina", "Bauer"],
+    ["Herr DI Andreas Huber, MAS", "DI MAS", "Andreas", "Huber"],
+    ["Herr Michael Leitner, PhD", "PhD", "Michael", "Leitner"],
+    ["Herr Johann Kern, Bakk.", "Bakk.", "Johann", "Kern"],
+    ["Herr Johann Kern, Bakk.techn.", "Bakk.techn.", "Johann", "Kern"],
+    ["Frau Sandra Wolf, MEd", "MEd", "Sandra", "Wolf"],
+    ["Herr Mag. Peter Lang, MSc (WU)", "Mag. MSc (WU)", "Peter", "Lang"],
+    ["Frau Anna Fuchs, MBA (TU Wien)", "MBA (TU Wien)", "Anna", "Fuchs"],
+    ["Frau Eva Huber, BA (FH)", "BA (FH)", "Eva", "Huber"],
+    ["Herr Dr. Georg Berger, LL.M. (WU), MBA", "Dr. LL.M. (WU) MBA", "Georg", "Berger"],
+    // Typed by hand: no blank behind the comma, one before it, capitals.
+    ["Frau Eva Huber,BSc", "BSc", "Eva", "Huber"],
+    ["Herr Franz Maier , MA", "MA", "Franz", "Maier"],
+    ["HERR FRANZ MAIER, BSC, MBA", "BSC MBA", "FRANZ", "MAIER"],
+    // No name keeps a comma.
+    ["Herr Karl Berger,", "", "Karl", "Berger"],
+    ["Frau Eva, Maria Huber", "", "Eva Maria", "Huber"],
+  ])("%s", (line, titel, vorname, nachname) => {
+    const person = parsePerson(line);
+    expect(person && [person.titel, person.vorname, person.nachname]).toEqual([titel, vorname, nachname]);
+  });
+
   it("reads the birth date also from the salutation line, where it becomes part of the name", () => {
     const person = parsePerson("Herr Karl Berger geboren am 5.6.1970\nGasse 1\n1010 Wien");
     expect(person && [person.vorname, person.nachname, person.geburtsdatum, person.adresse, person.ort]).toEqual([

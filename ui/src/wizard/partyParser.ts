@@ -38,6 +38,21 @@ const SALUTATION_WORD = /^(herr|frau)\s+/iu;
 const TITLE =
   /^(Dr\.?|Dr\.in|DDr\.?|DDr\.in|Mag\.?|Mag\.[aª]|MMag\.?|MMag\.[aª]|DI|DIin|Ing\.?|Ing\.in|Dipl\.-Ing\.?|Dipl\.-Ing\.in|Univ\.-Prof\.?|Univ\.-Prof\.in)(\s?\(FH\))?$/iu;
 const DEGREE_ADDITION = /^\(FH\)$/iu;
+// Degrees written after the name and a comma ("Florian Huber-Lechner, BSc"):
+// bachelor, master and doctoral degrees as Austrian forms write them. A
+// bracketed addition right behind one belongs to it ("MSc (WU)").
+const POST_NOMINAL_TITLE = new RegExp(
+  "^(" +
+    [
+      "BA", "B\\.A\\.", "BSc", "B\\.Sc\\.", "BEd", "BEng", "BBA",
+      "Bakk\\.(?:[a-z]+\\.)*", "Bakk\\.a",
+      "MA", "M\\.A\\.", "MSc", "M\\.Sc\\.", "MEd", "MEng", "MBA", "EMBA", "MAS", "MPA", "MPH", "MBL", "MIM", "MPhil", "MFA", "MArch",
+      "LL\\.M\\.", "LLM", "LL\\.B\\.", "LLB",
+      "PhD", "Ph\\.D\\.", "DBA",
+    ].join("|") +
+    ")$",
+  "iu",
+);
 const BIRTH_DATE = /geboren am\s+([0-9]{1,2}\.[0-9]{1,2}\.[0-9]{4})/iu;
 const BIRTH_PHRASE = /geboren am/iu;
 const BRACKETED = /\s*\(([^()]*)\)\s*/gu;
@@ -150,6 +165,49 @@ function countryAfterComma(text: string): number | undefined {
   return undefined;
 }
 
+// The words of a salutation line behind "Herr" or "Frau", as titles and name
+// words in their order. Titles before a name stand anywhere; degrees count
+// only behind a comma, so that a name written after the surname without one
+// stays a name. Commas separate words and are no part of them.
+function splitNameWords(line: string): { titles: string[]; names: string[] } {
+  const tokens = line.match(/[^\s,]+|,/gu) ?? [];
+  const titles: string[] = [];
+  const names: string[] = [];
+  let afterComma = false;
+  let previous = "";
+  for (let index = 0; index < tokens.length; index += 1) {
+    const word = tokens[index];
+    if (word === ",") {
+      afterComma = true;
+      previous = word;
+      continue;
+    }
+    if (TITLE.test(word)) {
+      titles.push(word);
+    } else if (DEGREE_ADDITION.test(word) && TITLE.test(previous)) {
+      titles[titles.length - 1] += ` ${word}`;
+    } else if (afterComma && POST_NOMINAL_TITLE.test(word)) {
+      const addition = bracketedAddition(tokens, index + 1);
+      titles.push([word, ...addition].join(" "));
+      index += addition.length;
+    } else {
+      names.push(word);
+    }
+    previous = word;
+  }
+  return { titles, names };
+}
+
+// The words of a bracket that opens at tokens[start] and closes before the
+// next comma; none when there is no such bracket.
+function bracketedAddition(tokens: readonly string[], start: number): string[] {
+  if (!tokens[start]?.startsWith("(")) return [];
+  for (let index = start; index < tokens.length && tokens[index] !== ","; index += 1) {
+    if (tokens[index].endsWith(")")) return tokens.slice(start, index + 1);
+  }
+  return [];
+}
+
 // One person out of a block of lines, or none when no line is a salutation.
 export function parsePerson(block: string): Person | null {
   const lines = nonEmptyTrimmedLines(replaceLineBreaks(block.replace(/\r/g, ""))).filter(
@@ -160,18 +218,7 @@ export function parsePerson(block: string): Person | null {
   const salutation = lines[salutationIndex];
 
   const person = emptyPerson(/^herr/iu.test(salutation) ? "männlich" : "weiblich");
-  const words = salutation
-    .replace(SALUTATION_WORD, "")
-    .trim()
-    .split(/\s+/u)
-    .filter((word) => word !== "");
-  const titles: string[] = [];
-  const names: string[] = [];
-  words.forEach((word, index) => {
-    if (TITLE.test(word)) titles.push(word);
-    else if (DEGREE_ADDITION.test(word) && index > 0 && TITLE.test(words[index - 1])) titles[titles.length - 1] += ` ${word}`;
-    else names.push(word);
-  });
+  const { titles, names } = splitNameWords(salutation.replace(SALUTATION_WORD, "").trim());
   person.titel = titles.join(" ");
   if (names.length >= 2) {
     person.vorname = names.slice(0, -1).join(" ");

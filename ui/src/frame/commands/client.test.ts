@@ -156,11 +156,26 @@ describe("file dialogs by role", () => {
     await expect(chooseOutputPath("a.pdf", "pdfMerge")).resolves.toBeNull();
   });
 
-  it("chooseOutputPath fails before any dialog when the settings cannot be read", async () => {
-    const bridge = installTestBridge(() => {
-      throw "Einstellungen sind beschädigt: Zeile 1";
+  // A damaged settings.json stops neither merging nor the bank page: the
+  // dialog proposes the Downloads folder, or the bare name when even that
+  // is unknown.
+  it.each<[string, unknown, string]>([
+    ["the Downloads folder", "/home/anna/Downloads", "/home/anna/Downloads/a.pdf"],
+    ["no folder when the shell knows none", new Error("unbekannt"), "a.pdf"],
+  ])("chooseOutputPath proposes %s when the settings cannot be read", async (_name, downloads, proposed) => {
+    const bridge = installTestBridge((command) => {
+      if (command === "get_settings") throw "Einstellungen sind beschädigt: Zeile 1";
+      if (command === "plugin:path|resolve_directory") {
+        if (downloads instanceof Error) throw downloads.message;
+        return downloads;
+      }
+      return "/gewaehlt.pdf";
     });
-    await expect(chooseOutputPath("a.pdf", "pdfText")).rejects.toBe("Einstellungen sind beschädigt: Zeile 1");
-    expect(bridge.callNames()).toEqual(["get_settings"]);
+    await expect(chooseOutputPath("a.pdf", "pdfText")).resolves.toBe("/gewaehlt.pdf");
+    expect(bridge.calls).toEqual([
+      { name: "get_settings", args: {} },
+      { name: "plugin:path|resolve_directory", args: { directory: 7 } },
+      { name: "plugin:dialog|save", args: { options: { title: "PDF speichern", defaultPath: proposed, filters: PDF_FILTER } } },
+    ]);
   });
 });

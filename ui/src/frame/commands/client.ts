@@ -2,6 +2,7 @@
 // the file dialogs by role. No cache: every operation asks afresh.
 import { invoke } from "../shell/bridge";
 import { openDialog, saveDialog, type DialogFilter } from "../shell/dialogs";
+import { downloadDir } from "../shell/paths";
 import { commandErrorText } from "./errors";
 import { defaultSavePath } from "./paths";
 import type {
@@ -90,15 +91,26 @@ export async function choosePdfFile(): Promise<string | null> {
   return typeof chosen === "string" && chosen !== "" ? chosen : null;
 }
 
-// Asks where to save a PDF, proposing the file name in the folder the
-// settings hold for the kind; null when cancelled. Reads the settings afresh,
-// so a folder changed a moment ago takes effect.
+// The folder the settings hold for the kind, read afresh so that a folder
+// changed a moment ago takes effect. Merging and the bank page need no
+// notary: when the settings cannot be read (a damaged settings.json), they
+// go on with the Downloads folder, or with none when even that is unknown.
+async function proposedFolder(kind: "pdfText" | "pdfMerge"): Promise<string> {
+  try {
+    const settings = await getSettings();
+    return (kind === "pdfText" ? settings.pdfTextSaveDir : settings.pdfMergeSaveDir) ?? "";
+  } catch {
+    return downloadDir().catch(() => "");
+  }
+}
+
+// Asks where to save a PDF, proposing the file name in the folder of
+// proposedFolder; null when cancelled.
 export async function chooseOutputPath(defaultFileName: string, kind: "pdfText" | "pdfMerge"): Promise<string | null> {
-  const settings = await getSettings();
-  const folder = kind === "pdfText" ? settings.pdfTextSaveDir : settings.pdfMergeSaveDir;
+  const folder = await proposedFolder(kind);
   const chosen = await saveDialog({
     title: "PDF speichern",
-    defaultPath: defaultSavePath(folder ?? "", defaultFileName),
+    defaultPath: defaultSavePath(folder, defaultFileName),
     filters: PDF_FILTER,
   });
   return typeof chosen === "string" && chosen !== "" ? chosen : null;
