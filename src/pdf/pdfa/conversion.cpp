@@ -1,16 +1,11 @@
 #include "pdf/pdfa/conversion.hpp"
 
 #include <cstdlib>
-#include <exception>
-
-#include <qpdf/QPDF.hh>
 
 #include "lib/utf8.hpp"
 #include "pdf/page_count.hpp"
-#include "pdf/pdf_source.hpp"
 #include "pdf/pdfa/ghostscript_report.hpp"
-#include "pdf/pdfa/ghostscript_workload.hpp"
-#include "pdf/pdfa/input_preparation.hpp"
+#include "pdf/pdfa/prepared_source.hpp"
 #include "pdf/pdfa/office_fonts.hpp"
 #include "pdf/pdfa/page_look.hpp"
 #include "pdf/pdfa/pictured_page_text.hpp"
@@ -87,11 +82,9 @@ Status move_onto_target(const fs::path& source, const fs::path& target) {
     return platform::replace_file(source, target);
 }
 
-const std::string page_count_unchecked = "PDF/A-1b-Konvertierung konnte die Seitenzahl nicht prüfen: ";
-
 Status check_page_count(long long expected, const fs::path& converted) {
     auto found = pdf::count_pages(converted);
-    if (!found) return fail(page_count_unchecked + found.error().message);
+    if (!found) return fail("PDF/A-1b-Konvertierung konnte die Seitenzahl nicht prüfen: " + found.error().message);
     if (*found != expected) {
         return fail("PDF/A-1b-Konvertierung hat " + std::to_string(*found) + " statt " + std::to_string(expected) +
                     " Seiten erzeugt.");
@@ -264,35 +257,18 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     }
 
     // Ghostscript converts a prepared copy in the work folder; the target
-    // stays as it is until the result replaces it. The source is read once,
-    // from its file: from that one document come the time limit (from the
-    // work it gives Ghostscript, weighed before the preparation, which only
-    // lightens it), the prepared copy, its page count and the plan of the
-    // ranges (whose frame is written into the work folder).
+    // stays as it is until the result replaces it. The source is read once
+    // (pdf/pdfa/prepared_source.hpp).
     const fs::path prepared_input = work_folder / "input.pdf";
     const std::vector<std::pair<std::string, std::string>> ghostscript_environment = {{"TMPDIR", work_folder.string()}};
-    std::chrono::seconds conversion_time_limit{0};
-    long long source_pages = 0;
-    pdf::RangePlan plan;
-    {
-        auto document = pdf::open_document_file(input);
-        if (!document) {
-            return fail("PDF/A-1b-Konvertierung konnte die Eingabedatei nicht lesen: " + document.error().message);
-        }
-        QPDF& source = **document;
-        conversion_time_limit = pdfa_time_limit(pdf::measure_ghostscript_workload(source));
-        const pdf::Renderer renderer{*program, ghostscript_environment, work_folder, conversion_time_limit};
-        auto look_alike = [&](const std::string& pairs_pdf, std::size_t pairs) {
+    auto source = pdf::prepare_source(input, prepared_input, work_folder, policy, [&](std::chrono::seconds limit) {
+        return pdf::LookCheck([&, renderer = pdf::Renderer{*program, ghostscript_environment, work_folder, limit}](
+                                  const std::string& pairs_pdf, std::size_t pairs) {
             return pdf::pairs_look_alike(renderer, pairs_pdf, pairs);
-        };
-        if (auto prepared = prepare_pdfa_input(source, prepared_input, look_alike); !prepared) return prepared.error();
-        try {
-            source_pages = static_cast<long long>(source.getAllPages().size());
-        } catch (const std::exception& count_error) {
-            return fail(page_count_unchecked + count_error.what());
-        }
-        plan = pdf::plan_range_conversion(source, work_folder, policy);
-    }  // the source file is closed here
+        });
+    });
+    if (!source) return std::move(source).take_error();
+    const std::chrono::seconds conversion_time_limit = source->time_limit;
 
     fs::create_directories(temporary_output.parent_path(), error);
     if (error) return fail("PDF/A-Zielordner konnte nicht erstellt werden: " + platform::os_error_text(error));
@@ -316,14 +292,15 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
                             [](const platform::ProcessOutput& output) {
                                 return pdf::lost_content_reason(output.standard_error + "\n" + output.standard_output);
                             }};
-    auto run = pdf::run_ghostscript_conversion(job, prepared_input, plan, temporary_output, work_folder, policy);
+    auto run = pdf::run_ghostscript_conversion(job, prepared_input, source->plan, temporary_output, work_folder, policy);
     if (run.start_error) {
         // The program found earlier in this run may be gone: look again once.
         forget_kept_ghostscript();
         if (auto again = find_ghostscript_kept(ghostscript)) {
             job.program = *again;
             fs::remove(temporary_output, error);  // failure ignored
-            run = pdf::run_ghostscript_conversion(job, prepared_input, plan, temporary_output, work_folder, policy);
+            run = pdf::run_ghostscript_conversion(job, prepared_input, source->plan, temporary_output, work_folder,
+                                                  policy);
         }
     }
     if (!run.start_error && !run.failure && run.output.succeeded() && fs::exists(temporary_output, error)) {
@@ -345,7 +322,7 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
     if (!fs::exists(temporary_output, error)) return fail("PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.");
 
     // A converted file that lost or gained pages is no conversion.
-    if (auto checked = check_page_count(source_pages, temporary_output); !checked) return checked.error();
+    if (auto checked = check_page_count(source->pages, temporary_output); !checked) return checked.error();
 
     if (auto mended = pdf::mend_converted_pdfa_file(temporary_output); !mended) return mended.error();
 
