@@ -306,7 +306,8 @@ std::optional<CffIdentity> cff_identity(std::string_view program) {
                 }
             }
             for (const auto& [code, name] : codes) {
-                identity += "," + std::to_string(code);
+                identity += ',';
+                identity += std::to_string(code);
                 add(identity, name);
             }
         }

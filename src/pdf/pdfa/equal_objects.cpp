@@ -139,7 +139,11 @@ std::string content_text(QPDFObjectHandle object, const Canonical& canonical) {
         QPDFObjectHandle value = item.object;
         if (value.isIndirect()) {
             const QPDFObjGen target = canonical_of(canonical, value.getObjGen());
-            text += " " + std::to_string(target.getObj()) + "." + std::to_string(target.getGen()) + "R";
+            text += ' ';
+            text += std::to_string(target.getObj());
+            text += '.';
+            text += std::to_string(target.getGen());
+            text += 'R';
         } else if (value.isDictionary()) {
             pending.push_back({QPDFObjectHandle(), ">>"});
             const std::set<std::string> keys = value.getKeys();
@@ -156,7 +160,8 @@ std::string content_text(QPDFObjectHandle object, const Canonical& canonical) {
             for (int index = count - 1; index >= 0; --index) pending.push_back({value.getArrayItem(index), nullptr});
             pending.push_back({QPDFObjectHandle(), "["});
         } else {
-            text += " " + value.unparse();
+            text += ' ';
+            text += value.unparse();
         }
         top = false;
     }
@@ -302,7 +307,8 @@ std::size_t store_equal_objects_once(QPDF& document) {
             if (canonical.count(key_of(object.getObjGen())) != 0) continue;
             std::string text;
             try {
-                text = (object.isStream() ? "S" : "O") + content_text(object, canonical);
+                text.assign(1, object.isStream() ? 'S' : 'O');
+                text += content_text(object, canonical);
             } catch (const std::exception&) {
                 continue;  // cannot be read whole: stays as it is
             }
