@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFCryptoProvider.hh>
 
 #include "pdf/pdf_source.hpp"
 #include "pdf/pdfa/document_frame.hpp"
@@ -279,6 +280,10 @@ ConversionRun run_in_ranges(const GhostscriptJob& job, const fs::path& input, co
     auto joiner = std::make_unique<PdfaPartJoiner>(
         std::move(part_pages),
         plan.frame_pages > 0 ? PdfaPartJoiner::FrameSource::own_file : PdfaPartJoiner::FrameSource::first_part);
+    // qpdf sets up its cryptography (which every writer uses for the file's
+    // identifier) on first use, and not safely for two threads at once: it
+    // is set up here, before the workers start.
+    (void)QPDFCryptoProvider::getImpl();
     {
         std::vector<std::thread> workers;
         const std::size_t worker_count = std::min<std::size_t>(policy.workers, ranges.size());
