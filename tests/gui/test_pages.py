@@ -517,7 +517,7 @@ class PagesTest(unittest.TestCase):
             self.assertEqual(message.text, refusal)
             self.assertEqual(message.get_dom_attribute("role"), "alert")
             self.assertEqual(len(self.page.driver.find_elements(
-                By.XPATH, "//*[normalize-space(.)=%s]" % json.dumps(refusal))), 1, "told once")
+                By.XPATH, "//*[normalize-space(.)=%s]" % json.dumps(refusal, ensure_ascii=False))), 1, "told once")
             self.assertIsNone(self.page.error_text())
             self.page.execute_async(SETTLED_PAGE)
             self.assert_in_view(message, "the refusal at %d px" % width)
