@@ -122,6 +122,34 @@ TEST(PdfaPreparation, GhostscriptsWordsOfLostContentFailTheConversion) {
     for (const Case& c : cases) EXPECT_EQ(pdf::lost_content_reason(c.printed), c.reason) << c.printed;
 }
 
+// The words of a failed run in the warning: standard error first, each line
+// once, at most 20 lines and the rest counted.
+TEST(PdfaPreparation, GhostscriptsWordsAreGivenOnceAndShort) {
+    std::string thirty;
+    std::string twenty;
+    for (int line = 1; line <= 30; ++line) {
+        thirty += "Zeile " + std::to_string(line) + "\n";
+        if (line <= 20) twenty += (line > 1 ? "\n" : "") + std::string("Zeile ") + std::to_string(line);
+    }
+    std::string repeated;
+    for (int line = 0; line < 500; ++line) repeated += "   **** Error reading a content stream.\n";
+    struct Case {
+        std::string out;
+        std::string err;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {" auf stdout \n", "\nauf stderr\n", "auf stderr\nauf stdout"},
+        {"nur stdout", "", "nur stdout"},
+        {"", "", "Ghostscript konnte die PDF nicht in PDF/A-1b umwandeln."},
+        {"", repeated + "GPL Ghostscript 10.00.0: Unrecoverable error, exit code 1",
+         "**** Error reading a content stream.\nGPL Ghostscript 10.00.0: Unrecoverable error, exit code 1"},
+        {thirty, "", twenty + "\n… und 10 weitere Zeilen"},
+        {thirty.substr(0, thirty.find("Zeile 22")), "", twenty + "\n… und 1 weitere Zeile"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pdf::ghostscript_words(c.out, c.err), c.words) << c.out << c.err;
+}
+
 // Ghostscript's /Widths of a Type 3 font rounded (9.57 where the glyph says
 // 9.565) and /BaseEncoding in its encoding: the widths become the glyphs'
 // own, and the base names that lead to a glyph procedure (65 -> /A under

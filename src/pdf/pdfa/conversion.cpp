@@ -92,15 +92,6 @@ Status check_page_count(long long expected, const fs::path& converted) {
     return {};
 }
 
-std::string ghostscript_words(const platform::ProcessOutput& output) {
-    const std::string out(trim(decode_utf8_lossy(output.standard_output)));
-    const std::string err(trim(decode_utf8_lossy(output.standard_error)));
-    if (!out.empty() && !err.empty()) return err + "\n" + out;
-    if (!err.empty()) return err;
-    if (!out.empty()) return out;
-    return "Ghostscript konnte die PDF nicht in PDF/A-1b umwandeln.";
-}
-
 }  // namespace
 
 const ColourProfileSearch& platform_colour_profile_search() {
@@ -317,7 +308,7 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
         return fail("PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach " +
                     time_limit_text(conversion_time_limit) + " noch nicht fertig war.");
     }
-    if (!run.output.succeeded()) return fail("PDF/A-1b-Konvertierung fehlgeschlagen: " + ghostscript_words(run.output));
+    if (!run.output.succeeded()) return fail("PDF/A-1b-Konvertierung fehlgeschlagen: " + pdf::ghostscript_words(run.output.standard_output, run.output.standard_error));
 
     if (!fs::exists(temporary_output, error)) return fail("PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.");
 

@@ -1,7 +1,11 @@
 #include "pdf/pdfa/ghostscript_report.hpp"
 
 #include <algorithm>
+#include <set>
 #include <vector>
+
+#include "lib/utf8.hpp"
+#include "lib/whitespace.hpp"
 
 namespace kavelo::pdf {
 
@@ -91,6 +95,37 @@ std::optional<std::string> lost_content_reason(std::string_view printed) {
                "Ergebnis als Punkte erscheinen.";
     }
     return std::nullopt;
+}
+
+std::string ghostscript_words(std::string_view standard_output, std::string_view standard_error) {
+    const std::string out(trim(decode_utf8_lossy(standard_output)));
+    const std::string err(trim(decode_utf8_lossy(standard_error)));
+    std::string all = err;
+    if (!all.empty() && !out.empty()) all += "\n";
+    all += out;
+    if (all.empty()) return "Ghostscript konnte die PDF nicht in PDF/A-1b umwandeln.";
+    std::string words;
+    std::set<std::string_view> seen;
+    std::size_t kept = 0;
+    std::size_t left_out = 0;
+    std::string_view rest(all);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = trim(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (line.empty() || !seen.insert(line).second) continue;
+        if (kept == most_words_lines) {
+            ++left_out;
+            continue;
+        }
+        if (kept > 0) words += "\n";
+        words += line;
+        ++kept;
+    }
+    if (left_out > 0) {
+        words += "\n… und " + std::to_string(left_out) + (left_out == 1 ? " weitere Zeile" : " weitere Zeilen");
+    }
+    return words;
 }
 
 }  // namespace kavelo::pdf

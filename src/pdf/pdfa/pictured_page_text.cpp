@@ -13,6 +13,7 @@
 
 #include "lib/uuid.hpp"
 #include "pdf/pdf_source.hpp"
+#include "pdf/pdfa/equal_objects.hpp"
 #include "pdf/pdfa/result_mend.hpp"
 #include "pdf/pdfa/text_only_copy.hpp"
 #include "platform/file_io.hpp"
@@ -46,20 +47,6 @@ bool names_a_font(QPDFObjectHandle resources) {
         }
     }
     return false;
-}
-
-// A PDF read from its file as qpdf needs it: a large scan is not held in
-// memory for the few objects that are looked at.
-Result<std::unique_ptr<QPDF>> open_file(const fs::path& file) {
-    try {
-        auto document = std::make_unique<QPDF>();
-        document->setSuppressWarnings(true);
-        document->setAttemptRecovery(true);
-        document->processFile(file.c_str());
-        return document;
-    } catch (const std::exception& error) {
-        return fail(error.what());
-    }
 }
 
 // Draws the text page over the picture page as a form, the picture's own
@@ -103,7 +90,7 @@ void write_pdfa(QPDF& document, const fs::path& output) {
 Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const fs::path& converted,
                                                 const fs::path& work_folder, const GhostscriptJob& job) {
     try {
-        auto output = open_file(converted);
+        auto output = open_document_file(converted);
         if (!output) return output.error();
         std::vector<QPDFPageObjectHelper> output_pages = QPDFPageDocumentHelper(**output).getAllPages();
         std::vector<std::size_t> pictured;
@@ -112,7 +99,7 @@ Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const 
         }
         if (pictured.empty()) return std::size_t{0};
 
-        auto source = open_file(prepared);
+        auto source = open_document_file(prepared);
         if (!source) return source.error();
         const TextOnlyCopy copy = text_only_copy(**source, pictured);
         if (copy.pages.empty()) return std::size_t{0};
@@ -128,7 +115,7 @@ Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const 
             if (auto reason = job.judge(*run)) return fail(*reason);
         }
 
-        auto text = open_file(text_output);
+        auto text = open_document_file(text_output);
         if (!text) return text.error();
         // Text that Ghostscript left in an ordinary PDF (a font it could not
         // embed) would make the whole file one.
@@ -138,6 +125,9 @@ Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const 
         for (std::size_t i = 0; i < copy.pages.size(); ++i) {
             lay_text_over(**output, output_pages[pictured[copy.pages[i]]], text_pages[i]);
         }
+        // The text pages' fonts are often those that Ghostscript embedded
+        // for the other pages already.
+        store_equal_objects_once(**output);
         const fs::path rewritten = converted.parent_path() / ("." + new_uuid_v4() + "-text.pdf");
         write_pdfa(**output, rewritten);
         if (auto moved = platform::replace_file(rewritten, converted); !moved) {
