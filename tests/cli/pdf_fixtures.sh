@@ -113,3 +113,29 @@ pdf += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(o
 open(sys.argv[1], 'wb').write(pdf)
 PY
 }
+
+# pages_with_other_text A B PAGES: the pages (" 3 7") among 1..PAGES whose
+# text (pdftotext) differs between the two PDFs.
+pages_with_other_text() {
+    local page differ=""
+    for page in $(seq 1 "$3"); do
+        [ "$(pdftotext -q -f "$page" -l "$page" "$1" -)" = "$(pdftotext -q -f "$page" -l "$page" "$2" -)" ] ||
+            differ+=" $page"
+    done
+    echo "$differ"
+}
+
+# pages_with_other_look A B PAGES: the pages among 1..PAGES whose grey
+# renderings at 40 dpi (pdftoppm) are not the same to the byte.
+pages_with_other_look() {
+    local folder page number differ=""
+    folder=$(mktemp -d)
+    pdftoppm -r 40 -gray "$1" "$folder/a"
+    pdftoppm -r 40 -gray "$2" "$folder/b"
+    for page in $(seq 1 "$3"); do
+        number=$(printf "%0${#3}d" "$page")
+        cmp -s "$folder/a-$number.pgm" "$folder/b-$number.pgm" || differ+=" $page"
+    done
+    rm -rf "$folder"
+    echo "$differ"
+}

@@ -109,22 +109,9 @@ expect_eq "Preflight of the ranges" "" "$("$tools/pdfa-preflight" "$ranges" 2>&1
 expect_eq "qpdf --check" "0" "$(qpdf --check "$ranges" >/dev/null 2>&1; echo $?)"
 
 # Text and look of every page as in the one run.
-text_differs=""
-for page in $(seq 1 61); do
-    [ "$(pdftotext -q -f "$page" -l "$page" "$single" -)" = "$(pdftotext -q -f "$page" -l "$page" "$ranges" -)" ] ||
-        text_differs+=" $page"
-done
-expect_eq "pages whose text differs" "" "$text_differs"
+expect_eq "pages whose text differs" "" "$(pages_with_other_text "$single" "$ranges" 61)"
 expect_contains "text of the bank page" "Unterschrift der Bank" "$(pdftotext -q -f 61 -l 61 "$ranges" -)"
-mkdir "$work/bild"
-pdftoppm -r 40 -gray "$single" "$work/bild/einzeln"
-pdftoppm -r 40 -gray "$ranges" "$work/bild/bereiche"
-look_differs=""
-for page in $(seq 1 61); do
-    number=$(printf '%02d' "$page")
-    cmp -s "$work/bild/einzeln-$number.pgm" "$work/bild/bereiche-$number.pgm" || look_differs+=" $page"
-done
-expect_eq "pages that look different" "" "$look_differs"
+expect_eq "pages that look different" "" "$(pages_with_other_look "$single" "$ranges" 61)"
 
 # Each range embeds the fonts and the photo again; stored once, the file is
 # at most 1.2 times the one run's.

@@ -79,22 +79,9 @@ expect_eq "Preflight of the ranges" "" "$("$tools/pdfa-preflight" "$ranges" 2>&1
 expect_eq "qpdf --check" "0" "$(qpdf --check "$ranges" >/dev/null 2>&1; echo $?)"
 
 # Text and look of every page as in the one run.
-text_differs=""
-for page in $(seq 1 60); do
-    [ "$(pdftotext -q -f "$page" -l "$page" "$single" -)" = "$(pdftotext -q -f "$page" -l "$page" "$ranges" -)" ] ||
-        text_differs+=" $page"
-done
-expect_eq "pages whose text differs" "" "$text_differs"
+expect_eq "pages whose text differs" "" "$(pages_with_other_text "$single" "$ranges" 60)"
 expect_contains "text of a linked page" "Verweise, Seite 5" "$(pdftotext -q -f 17 -l 17 "$ranges" -)"
-mkdir "$work/bild"
-pdftoppm -r 40 -gray "$single" "$work/bild/einzeln"
-pdftoppm -r 40 -gray "$ranges" "$work/bild/bereiche"
-look_differs=""
-for page in $(seq 1 60); do
-    number=$(printf '%02d' "$page")
-    cmp -s "$work/bild/einzeln-$number.pgm" "$work/bild/bereiche-$number.pgm" || look_differs+=" $page"
-done
-expect_eq "pages that look different" "" "$look_differs"
+expect_eq "pages that look different" "" "$(pages_with_other_look "$single" "$ranges" 60)"
 
 # The merge has no document information of its own: both carry the one
 # that the conversion writes, with Ghostscript's producer.
