@@ -308,7 +308,10 @@ Result<fs::path> convert_to_pdfa(const fs::path& target, const GhostscriptSearch
         return fail("PDF/A-1b-Konvertierung wurde abgebrochen, weil Ghostscript nach " +
                     time_limit_text(conversion_time_limit) + " noch nicht fertig war.");
     }
-    if (!run.output.succeeded()) return fail("PDF/A-1b-Konvertierung fehlgeschlagen: " + pdf::ghostscript_words(run.output.standard_output, run.output.standard_error));
+    if (!run.output.succeeded()) {
+        return fail("PDF/A-1b-Konvertierung fehlgeschlagen: " +
+                    pdf::ghostscript_words(run.output.standard_output, run.output.standard_error));
+    }
 
     if (!fs::exists(temporary_output, error)) return fail("PDF/A-1b-Konvertierung hat keine Ausgabedatei erzeugt.");
 
