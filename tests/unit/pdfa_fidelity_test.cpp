@@ -236,7 +236,10 @@ TEST_F(PdfaFidelity, TextKeepsItsCharacters) {
     }
 }
 
-TEST_F(PdfaFidelity, Type3FontOfAPdf12IsAccepted) {
+// Its glyphs are drawn in a glyph space of 1000 units to the em: unless the
+// prepared copy shrinks it, Ghostscript clamps them to PDF/A-1's number
+// limit and the squares and triangles grow into each other.
+TEST_F(PdfaFidelity, Type3FontOfAPdf12IsAcceptedAndDrawsItsGlyphsAsBefore) {
     const fs::path source = fixture("type3-pdf12");
     ASSERT_THAT(tool_output("pdfinfo", {source.string()}), ::testing::HasSubstr("\nPDF version:     1.2\n"));
     ASSERT_THAT(tool_output("pdffonts", {source.string()}), ::testing::HasSubstr(" Type 3 "));
@@ -244,6 +247,8 @@ TEST_F(PdfaFidelity, Type3FontOfAPdf12IsAccepted) {
     EXPECT_EQ(pdfa_complaints(target), "");
     EXPECT_THAT(tool_output("pdffonts", {target.string()}), ::testing::HasSubstr(" Type 3 "));
     EXPECT_EQ(text_of(target), text_of(source));
+    EXPECT_EQ(tool_output((test_tools_dir() / "pdfa-page-report").string(), {source.string(), target.string()}),
+              "page 1: text 27/27 (100.0 %) picture no look 0\n");
 }
 
 // The bytes of a file, or empty.

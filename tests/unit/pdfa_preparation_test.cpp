@@ -14,6 +14,7 @@
 #include "pdf/pdfa/ghostscript_report.hpp"
 #include "pdf/pdfa/input_preparation.hpp"
 #include "pdf/pdfa/result_mend.hpp"
+#include "pdf/pdfa/type3_glyph_space.hpp"
 #include "pdf_fixture.hpp"
 #include "test_folder.hpp"
 
@@ -120,6 +121,47 @@ TEST(PdfaPreparation, GhostscriptsWordsOfLostContentFailTheConversion) {
          "Ghostscript fand Zeichen einer Schrift nicht und hätte sie im Ergebnis weggelassen."},
     };
     for (const Case& c : cases) EXPECT_EQ(pdf::lost_content_reason(c.printed), c.reason) << c.printed;
+}
+
+// A Type 3 font of 1000 units to the em (bounding box 600 by 700) shrinks by
+// 10: its matrix grows tenfold, box, widths and d1 shrink, the drawing is
+// scaled by 0.1 after d1. A font of 100 units, and one whose glyph does not
+// begin with d1, stay as they are.
+TEST(PdfaPreparation, LargeType3GlyphSpacesShrinkByAPowerOfTen) {
+    const auto glyph = [](const std::string& content) {
+        return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    };
+    const auto font = [](const std::string& box, const std::string& widths, int procedure) {
+        return "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox " + box +
+               " /FirstChar 65 /LastChar 66 /Widths " + widths + " /Encoding << /Differences [65 /A /B] >>" +
+               " /CharProcs << /A " + std::to_string(procedure) + " 0 R /B " + std::to_string(procedure) +
+               " 0 R >> >>";
+    };
+    const std::string pdf = hand_made_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /G 5 0 R /K 6 0 R /N 7 0 R >> "
+        ">> /Contents 4 0 R >>",
+        glyph("BT /G 24 Tf 72 700 Td (AB) Tj /K 24 Tf (AB) Tj /N 24 Tf (AB) Tj ET"),
+        font("[0 0 600 700]", "[600 500]", 8),
+        font("[0 0 100 100]", "[100 80]", 9),
+        font("[0 0 600 700]", "[600 500]", 10),
+        glyph("600 0 0 0 600 700 d1 0 0 m 300 700 l 600 0 l f"),
+        glyph("100 0 0 0 100 100 d1 0 0 100 100 re f"),
+        glyph("0 0 m 300 700 l 600 0 l f"),
+    });
+    QPDF document;
+    document.processMemoryFile("type3", pdf.data(), pdf.size());
+    EXPECT_EQ(pdf::shrink_large_type3_glyph_spaces(document), 1u);
+    QPDFObjectHandle large = document.getObjectByID(5, 0);
+    EXPECT_EQ(large.getKey("/FontMatrix").unparse(), "[ 0.01 0 0 0.01 0 0 ]");
+    EXPECT_EQ(large.getKey("/FontBBox").unparse(), "[ 0 0 60 70 ]");
+    EXPECT_EQ(large.getKey("/Widths").unparse(), "[ 60 50 ]");
+    const std::shared_ptr<Buffer> drawing = document.getObjectByID(8, 0).getStreamData(qpdf_dl_all);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(drawing->getBuffer()), drawing->getSize()),
+              "60 0 0 0 60 70 d1\n0.1 0 0 0.1 0 0 cm\n 0 0 m 300 700 l 600 0 l f");
+    EXPECT_EQ(document.getObjectByID(6, 0).getKey("/FontMatrix").unparse(), "[ 0.001 0 0 0.001 0 0 ]");
+    EXPECT_EQ(document.getObjectByID(7, 0).getKey("/FontMatrix").unparse(), "[ 0.001 0 0 0.001 0 0 ]");
 }
 
 // The words of a failed run in the warning: standard error first, each line

@@ -15,6 +15,7 @@
 #include "pdf/pdfa/image_flattening.hpp"
 #include "pdf/pdfa/glyph_mend.hpp"
 #include "pdf/pdfa/resource_trim.hpp"
+#include "pdf/pdfa/type3_glyph_space.hpp"
 
 namespace kavelo {
 
@@ -200,6 +201,7 @@ Status prepare_pdfa_input(const std::filesystem::path& source, const std::filesy
 Status prepare_pdfa_input(QPDF& pdf, const std::filesystem::path& prepared, const pdf::LookCheck& look_alike) {
     try {
         give_appearances_the_form_resources(pdf);
+        pdf::shrink_large_type3_glyph_spaces(pdf);
         trim_resources_that_ask_for_transparency(pdf);
         pdf::remove_idle_transparency(pdf);
         if (look_alike) pdf::flatten_soft_masked_images(pdf, look_alike);
