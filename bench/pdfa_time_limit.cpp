@@ -18,7 +18,6 @@
 #include "pdf/pdf_source.hpp"
 #include "pdf/pdfa/conversion.hpp"
 #include "pdf/pdfa/ghostscript_workload.hpp"
-#include "pdf/pdfa/input_preparation.hpp"
 #include "pdf/pdfa/time_limit.hpp"
 
 namespace fs = std::filesystem;
@@ -65,19 +64,17 @@ int main(int argc, char** argv) {
         const fs::path copy = fs::temp_directory_path() / ("bench-pdfa-limit-" + source.filename().string());
         fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
         const auto bytes = fs::file_size(copy);
-        // The limit as the conversion sets it: from the prepared copy.
+        // The limit as the conversion sets it: from the source, before it is prepared.
         kavelo::GhostscriptWorkload work;
         {
             auto document = kavelo::pdf::open_document_file(copy);
-            const fs::path prepared = copy.string() + ".vorbereitet.pdf";
-            if (!document || !kavelo::prepare_pdfa_input(**document, prepared)) {
-                std::printf("%-28s cannot be prepared\n", source.filename().c_str());
+            if (!document) {
+                std::printf("%-28s cannot be read\n", source.filename().c_str());
                 fs::remove(copy);
                 status = 1;
                 continue;
             }
             work = kavelo::pdf::measure_ghostscript_workload(**document);
-            fs::remove(prepared);
         }
         const long long pages = static_cast<long long>(work.pages);
         const auto limit = kavelo::pdfa_time_limit(work);

@@ -30,10 +30,6 @@ std::string read_prefix(const std::string& sentence) {
 
 }  // namespace
 
-std::string with_detail(const std::string& sentence, const std::string& words) {
-    return with_technical_detail(sentence, words);
-}
-
 std::string fallback_failed(const std::string& first, const std::string& second) {
     const auto one = split(first);
     const auto two = split(second);
@@ -45,7 +41,7 @@ std::string fallback_failed(const std::string& first, const std::string& second)
     }
     std::string words = one.words;
     if (!two.words.empty() && two.words != one.words) words += (words.empty() ? "" : "; ") + two.words;
-    return with_detail(one.sentence + " (Fallback ebenfalls fehlgeschlagen: " + reason + ")", words);
+    return with_technical_detail(one.sentence + " (Fallback ebenfalls fehlgeschlagen: " + reason + ")", words);
 }
 
 }  // namespace kavelo::pdf_error

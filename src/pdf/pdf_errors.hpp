@@ -21,10 +21,6 @@ inline std::string read(const std::string& path, const std::string& detail) {
 inline std::string catalog_missing(const std::string& detail) { return "PDF-Katalog fehlt: " + detail; }
 inline std::string page_tree_missing(const std::string& detail) { return "PDF-Seitenbaum fehlt: " + detail; }
 
-// A German sentence followed by the words of a library or of the system as
-// a detail at its end: "{sentence} – Technische Angabe: {words}".
-std::string with_detail(const std::string& sentence, const std::string& words);
-
 // When both ways of appending failed: "{first} (Fallback ebenfalls
 // fehlgeschlagen: {second})". A second sentence equal to the first reads
 // "aus demselben Grund"; a second read failure of the same source leaves

@@ -8,9 +8,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/InputSource.hh>
 #include <qpdf/QPDFExc.hh>
 
+#include "lib/error_detail.hpp"
 #include "pdf/pdf_errors.hpp"
 #include "platform/file_io.hpp"
 #include "platform/folders.hpp"
@@ -136,22 +139,36 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<QPDF>> open_document(const std::string& bytes, const std::string& description) {
-    if (bytes.empty()) return fail("die Datei ist leer");
+namespace {
+
+// Opens a document from its bytes; a failure gives the cause in German: an
+// open password, not a PDF (no header), or damage with the library's words.
+Result<std::unique_ptr<QPDF>> open_source(std::shared_ptr<InputSource> source, const std::string& description,
+                                          bool pdf_header) {
     try {
         auto document = std::make_unique<QPDF>();
         document->setSuppressWarnings(true);
         document->setAttemptRecovery(true);
-        document->processMemoryFile(description.c_str(), bytes.data(), bytes.size(), "");
+        document->processInputSource(std::move(source), "");
         return document;
     } catch (const QPDFExc& error) {
         if (error.getErrorCode() == qpdf_e_password) return fail("die Datei ist mit einem Kennwort zum Öffnen geschützt");
-        if (!has_pdf_header(bytes)) return fail("die Datei ist keine PDF-Datei");
-        return fail(pdf_error::with_detail(damaged, error.getMessageDetail()));
+        if (!pdf_header) return fail("die Datei ist keine PDF-Datei");
+        return fail(with_technical_detail(damaged, error.getMessageDetail()));
     } catch (const std::exception& error) {
-        if (!has_pdf_header(bytes)) return fail("die Datei ist keine PDF-Datei");
-        return fail(pdf_error::with_detail(damaged, library_words(error, description)));
+        if (!pdf_header) return fail("die Datei ist keine PDF-Datei");
+        return fail(with_technical_detail(damaged, library_words(error, description)));
     }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<QPDF>> open_document(const std::string& bytes, const std::string& description) {
+    if (bytes.empty()) return fail("die Datei ist leer");
+    // Not a copy: the document reads the bytes for as long as it lives.
+    auto* view = new Buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())), bytes.size());
+    return open_source(std::make_shared<BufferInputSource>(description, view, true), description,
+                       has_pdf_header(bytes));
 }
 
 Result<std::unique_ptr<QPDF>> open_document_file(const std::filesystem::path& path) {
@@ -160,31 +177,19 @@ Result<std::unique_ptr<QPDF>> open_document_file(const std::filesystem::path& pa
     if (opened->size() == 0) return fail("die Datei ist leer");
     const std::string description = platform::path_text(path);
     const bool pdf_header = file_has_pdf_header(*opened);
-    try {
-        auto document = std::make_unique<QPDF>();
-        document->setSuppressWarnings(true);
-        document->setAttemptRecovery(true);
-        document->processInputSource(std::make_shared<WindowedFileSource>(std::move(opened).value(), description), "");
-        return document;
-    } catch (const QPDFExc& error) {
-        if (error.getErrorCode() == qpdf_e_password) return fail("die Datei ist mit einem Kennwort zum Öffnen geschützt");
-        if (!pdf_header) return fail("die Datei ist keine PDF-Datei");
-        return fail(pdf_error::with_detail(damaged, error.getMessageDetail()));
-    } catch (const std::exception& error) {
-        if (!pdf_header) return fail("die Datei ist keine PDF-Datei");
-        return fail(pdf_error::with_detail(damaged, library_words(error, description)));
-    }
+    return open_source(std::make_shared<WindowedFileSource>(std::move(opened).value(), description), description,
+                       pdf_header);
 }
 
 std::string damage_cause(const std::exception& error, const std::string& description) {
-    return pdf_error::with_detail("die Datei ist beschädigt", library_words(error, description));
+    return with_technical_detail("die Datei ist beschädigt", library_words(error, description));
 }
 
 std::string file_read_cause(const std::string& system_text) {
     const auto code = platform::os_error_code(system_text);
-    if (code == ENOENT) return pdf_error::with_detail("die Datei ist nicht mehr vorhanden", system_text);
+    if (code == ENOENT) return with_technical_detail("die Datei ist nicht mehr vorhanden", system_text);
     if (code == EACCES || code == EPERM) {
-        return pdf_error::with_detail("es fehlt die Berechtigung, die Datei zu lesen", system_text);
+        return with_technical_detail("es fehlt die Berechtigung, die Datei zu lesen", system_text);
     }
     return system_text;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/file_types.hpp"
 #include "platform/os_error.hpp"
@@ -16,10 +17,15 @@ namespace kavelo::platform {
 
 namespace {
 
-// The descriptor of the regular file at path, opened for reading in
+struct OpenedFile {
+    int descriptor;
+    std::uint64_t size;
+};
+
+// The descriptor and size of the regular file at path, opened for reading in
 // blocking mode. Opened without blocking first, so that a FIFO at the path
 // cannot hold the program.
-Result<int> open_regular_file(const fs::path& path) {
+Result<OpenedFile> open_regular_file(const fs::path& path) {
     if (has_nul(path)) return fail(os_error_text(ENOENT));
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return fail(last_os_error_text());
@@ -31,7 +37,7 @@ Result<int> open_regular_file(const fs::path& path) {
         return fail(error);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return OpenedFile{fd, static_cast<std::uint64_t>(info.st_size)};
 }
 
 }  // namespace
@@ -39,13 +45,7 @@ Result<int> open_regular_file(const fs::path& path) {
 Result<ReadOnlyFile> ReadOnlyFile::open(const fs::path& path) {
     auto opened = open_regular_file(path);
     if (!opened) return opened.error();
-    struct stat info {};
-    if (::fstat(*opened, &info) != 0) {
-        const std::string error = last_os_error_text();
-        ::close(*opened);
-        return fail(error);
-    }
-    return ReadOnlyFile(*opened, static_cast<std::uint64_t>(info.st_size));
+    return ReadOnlyFile(opened->descriptor, opened->size);
 }
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : descriptor_(other.descriptor_), size_(other.size_) {
@@ -83,7 +83,7 @@ Result<std::size_t> ReadOnlyFile::read_at(std::uint64_t offset, char* buffer, st
 Result<std::string> read_whole_file(const fs::path& path) {
     auto opened = open_regular_file(path);
     if (!opened) return opened.error();
-    const int fd = *opened;
+    const int fd = opened->descriptor;
     std::string content;
     char buffer[65536];
     while (true) {

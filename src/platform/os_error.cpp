@@ -1,5 +1,7 @@
 #include "platform/os_error.hpp"
 
+#include <charconv>
+
 #include <cerrno>
 #include <cstring>
 
@@ -26,12 +28,10 @@ std::optional<int> os_error_code(std::string_view text) {
     const auto at = text.rfind(marker);
     if (at == std::string_view::npos || text.empty() || text.back() != ')') return std::nullopt;
     const auto digits = text.substr(at + marker.size(), text.size() - 1 - at - marker.size());
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    if (digits.empty() || digits.size() > 9 || digits.front() < '0' || digits.front() > '9') return std::nullopt;
     int code = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        code = code * 10 + (c - '0');
-    }
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     return code;
 }
 

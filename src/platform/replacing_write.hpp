@@ -41,7 +41,7 @@ public:
     Status write(std::string_view bytes);
     std::uint64_t size() const { return size_; }
 
-    // Flushes the bytes to disk and closes the temporary file, which stays
+    // Writes out the bytes and closes the temporary file, which stays
     // at temporary_path() for work on it in place (a conversion that
     // replaces it); commit() then moves whatever lies there onto the
     // target, and an abandoned write removes it. Nothing more can be

@@ -101,7 +101,7 @@ Status ReplacingWrite::check_target() const {
 
 Status ReplacingWrite::finish_writing() {
     if (file_ == nullptr) return fail(os_error_text(EBADF));
-    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
+    if (std::fflush(file_) != 0) {
         auto error = last_os_error_text();
         abandon();
         return fail(error);
@@ -132,34 +132,16 @@ Status ReplacingWrite::write(std::string_view bytes) {
 }
 
 Status ReplacingWrite::commit() {
-    if (finished_) return commit_finished();
-    if (file_ == nullptr) return fail(os_error_text(EBADF));
-    // Checked again: the target may have changed while the file was written.
-    auto existing = examine_target(target_);
-    if (!existing) {
-        abandon();
-        return existing.error();
+    if (!finished_) {
+        if (auto written = finish_writing(); !written) return written;
     }
-    if (existing->exists) ::fchmod(::fileno(file_), existing->mode & 07777);
-    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) {
-        auto error = last_os_error_text();
-        abandon();
-        return fail(error);
-    }
-    std::FILE* file = std::exchange(file_, nullptr);
-    const bool closed = std::fclose(file) == 0;
-    const std::string close_error = closed ? std::string() : last_os_error_text();
-    Status moved = closed ? replace_file(temporary_, target_) : Status(fail(close_error));
-    if (!moved) {
-        std::error_code ignored;
-        fs::remove(temporary_, ignored);
-    }
-    return moved;
+    return commit_finished();
 }
 
-// The file at the temporary path may be another than the one written (a
-// conversion replaced it): it is flushed to disk by its path before it
-// takes the target's place.
+// The target is checked again (it may have changed while the file was
+// written). The file at the temporary path may be another than the one
+// written (a conversion replaced it): it is flushed to disk by its path
+// before it takes the target's place.
 Status ReplacingWrite::commit_finished() {
     auto existing = examine_target(target_);
     if (!existing) {

@@ -120,6 +120,71 @@ TEST(IdleTransparency, OpaqueMasksAndGroupsAroundOpaqueDrawingGo) {
     EXPECT_TRUE(has(12, "/Group"));
 }
 
+// Groups that matter from outside stay: form 5 is drawn at half opacity
+// (its overlapping squares are blended once, as one), form 6 draws form 7
+// under that opacity, form 8 is the group of a soft mask, and form 9 is the
+// appearance of an annotation of half opacity; form 10, drawn only from
+// resources without transparency, loses its group.
+TEST(IdleTransparency, GroupsDrawnWithTransparencyFromOutsideStay) {
+    const std::string group = "/Group << /S /Transparency /CS /DeviceRGB >>";
+    const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 100 100] " + group;
+    const std::string squares = "0 0 1 rg 0 0 50 50 re f 1 0 0 rg 25 25 50 50 re f";
+    const std::string resources =
+        "<< /ExtGState << /H << /ca 0.5 >> /M << /SMask << /S /Luminosity /G 8 0 R >> >> >> "
+        "/XObject << /A 5 0 R /B 6 0 R >> >>";
+    // Page 3 has the annotation (11); page 13 draws form 10 alone.
+    auto document = open_pdf(hand_made_pdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 13 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources " + resources +
+            " /Contents 4 0 R /Annots [11 0 R] >>",
+        stream("", "q /H gs /A Do /B Do Q"),
+        stream(form + " /Resources << >>", squares),
+        stream(form + " /Resources << /XObject << /C 7 0 R >> >>", "/C Do"),
+        stream(form + " /Resources << >>", squares),
+        stream(form + " /Resources << >>", "0.5 g 0 0 100 100 re f"),
+        stream(form + " /Resources << >>", squares),
+        stream(form + " /Resources << >>", squares),
+        "<< /Type /Annot /Subtype /Square /Rect [0 0 100 100] /CA 0.5 /AP << /N 9 0 R >> >>",
+        stream("", "/D Do"),
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /D 10 0 R >> >> "
+        "/Contents 12 0 R >>",
+    }));
+
+    const pdf::IdleTransparencyReport report = pdf::remove_idle_transparency(*document);
+    const auto has_group = [&](int object) { return document->getObjectByID(object, 0).getDict().hasKey("/Group"); };
+    EXPECT_TRUE(has_group(5));
+    EXPECT_TRUE(has_group(6));
+    EXPECT_TRUE(has_group(7));
+    EXPECT_TRUE(has_group(8));
+    EXPECT_TRUE(has_group(9));
+    EXPECT_FALSE(has_group(10));
+    EXPECT_EQ(report.opaque_groups, 1u);
+}
+
+// Patterns that each name the next one twice, 30 deep: each is judged once
+// (judged along every path, the walk would take 2^30 steps).
+TEST(IdleTransparency, SharedPatternsAreJudgedOnce) {
+    const std::string group = "/Group << /S /Transparency /CS /DeviceRGB >>";
+    const auto pattern_names = [](int next) {
+        const std::string ref = std::to_string(next) + " 0 R";
+        return "/Resources << /Pattern << /A " + ref + " /B " + ref + " >> >>";
+    };
+    std::vector<std::string> objects = {
+        stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] " + group + " " + pattern_names(6),
+               "/Pattern cs /A scn 0 0 50 50 re f"),
+    };
+    const std::string tiling = "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 ";
+    for (int object = 6; object < 36; ++object) {
+        objects.push_back(stream(tiling + (object < 35 ? pattern_names(object + 1) : "/Resources << >>"),
+                                 "/Pattern cs /A scn 0 0 10 10 re f"));
+    }
+    auto document = open_pdf(page_pdf("<< /XObject << /F 5 0 R >> >>", "/F Do", objects));
+    const pdf::IdleTransparencyReport report = pdf::remove_idle_transparency(*document);
+    EXPECT_EQ(report.opaque_groups, 1u);
+    EXPECT_FALSE(document->getObjectByID(5, 0).getDict().hasKey("/Group"));
+}
+
 struct CompositeCase {
     const char* name;
     std::string image;       // dictionary entries

@@ -19,6 +19,7 @@
 #include <qpdf/QPDFCryptoProvider.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdf/pdf_source.hpp"
 #include "pdf/pdfa/cff_identity.hpp"
 
 namespace kavelo::pdf {
@@ -98,18 +99,13 @@ bool may_be_shared(QPDFObjectHandle object) {
 
 using Canonical = std::unordered_map<std::uint64_t, QPDFObjGen>;
 
-std::uint64_t key_of(QPDFObjGen objgen) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(objgen.getObj())) << 32) |
-           static_cast<std::uint32_t>(objgen.getGen());
-}
-
 // The object that objgen has been found equal to, following the chain of
 // later rounds (an object found equal to a first one that was itself found
 // equal to an earlier one in a later round); objgen itself when none.
 QPDFObjGen canonical_of(const Canonical& canonical, QPDFObjGen objgen) {
     // Chains are as long as the rounds at most; the bound only guards.
     for (int step = 0; step < 1024; ++step) {
-        auto found = canonical.find(key_of(objgen));
+        auto found = canonical.find(object_key(objgen));
         if (found == canonical.end()) break;
         objgen = found->second;
     }
@@ -191,8 +187,8 @@ std::string sha256_of(std::string_view bytes) {
     return sha.digest();
 }
 
-// The largest font program that is read whole to be compared by what it
-// draws; larger ones are compared by their bytes.
+// The largest font program whose glyphs are read to be compared by what
+// they draw; larger ones are compared by their stored bytes.
 constexpr std::size_t largest_compared_font = 64u << 20;
 
 // What a stream holds, as far as it is compared: a digest of its stored
@@ -304,7 +300,7 @@ std::size_t store_equal_objects_once(QPDF& document) {
     for (int round = 0; round < most_rounds; ++round) {
         std::unordered_map<std::string, std::vector<QPDFObjectHandle>> by_content;
         for (QPDFObjectHandle& object : candidates) {
-            if (canonical.count(key_of(object.getObjGen())) != 0) continue;
+            if (canonical.count(object_key(object.getObjGen())) != 0) continue;
             std::string text;
             try {
                 text.assign(1, object.isStream() ? 'S' : 'O');
@@ -319,7 +315,7 @@ std::size_t store_equal_objects_once(QPDF& document) {
             if (group.size() < 2) continue;
             if (!group.front().isStream()) {
                 for (std::size_t i = 1; i < group.size(); ++i) {
-                    canonical[key_of(group[i].getObjGen())] = group.front().getObjGen();
+                    canonical[object_key(group[i].getObjGen())] = group.front().getObjGen();
                 }
                 joined = true;
                 continue;
@@ -330,7 +326,7 @@ std::size_t store_equal_objects_once(QPDF& document) {
                       [](const QPDFObjectHandle& a, const QPDFObjectHandle& b) { return a.getObjGen() < b.getObjGen(); });
             std::map<std::string, std::vector<std::pair<QPDFObjectHandle, const StreamContent*>>> by_bytes;
             for (QPDFObjectHandle& stream : group) {
-                auto [entry, added] = contents.try_emplace(key_of(stream.getObjGen()));
+                auto [entry, added] = contents.try_emplace(object_key(stream.getObjGen()));
                 if (added) entry->second = stream_content(stream);
                 if (entry->second) by_bytes[entry->second->digest].emplace_back(stream, &*entry->second);
             }
@@ -339,7 +335,7 @@ std::size_t store_equal_objects_once(QPDF& document) {
                 const std::vector<std::optional<std::size_t>> targets = taken_for(same);
                 for (std::size_t i = 0; i < same.size(); ++i) {
                     if (!targets[i]) continue;
-                    canonical[key_of(same[i].first.getObjGen())] = same[*targets[i]].first.getObjGen();
+                    canonical[object_key(same[i].first.getObjGen())] = same[*targets[i]].first.getObjGen();
                     joined = true;
                 }
             }

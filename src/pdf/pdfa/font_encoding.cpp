@@ -4,18 +4,10 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include "pdf/pdfa/base_encodings.hpp"
 
 namespace kavelo::pdf {
 
 namespace {
-
-const GlyphNames* named_encoding(QPDFObjectHandle name) {
-    if (name.isNameAndEquals("/WinAnsiEncoding")) return &win_ansi_encoding;
-    if (name.isNameAndEquals("/MacRomanEncoding")) return &mac_roman_encoding;
-    if (name.isNameAndEquals("/StandardEncoding")) return &standard_encoding;
-    return nullptr;
-}
 
 // The font's own encoding, for a font program that Ghostscript substitutes.
 const GlyphNames* built_in_encoding(QPDFObjectHandle font) {
@@ -34,6 +26,29 @@ const GlyphNames* built_in_encoding(QPDFObjectHandle font) {
 }
 
 }  // namespace
+
+const GlyphNames* named_encoding(QPDFObjectHandle name) {
+    if (name.isNameAndEquals("/WinAnsiEncoding")) return &win_ansi_encoding;
+    if (name.isNameAndEquals("/MacRomanEncoding")) return &mac_roman_encoding;
+    if (name.isNameAndEquals("/StandardEncoding")) return &standard_encoding;
+    return nullptr;
+}
+
+std::map<int, std::string> encoding_differences(QPDFObjectHandle encoding) {
+    std::map<int, std::string> names;
+    QPDFObjectHandle entries = encoding.isDictionary() ? encoding.getKey("/Differences") : QPDFObjectHandle::newNull();
+    if (!entries.isArray()) return names;
+    long long next = -1;
+    for (QPDFObjectHandle item : entries.aitems()) {
+        if (item.isInteger()) {
+            next = item.getIntValue();
+        } else if (item.isName() && next >= 0) {
+            if (next < 256) names[static_cast<int>(next)] = item.getName();
+            ++next;
+        }
+    }
+    return names;
+}
 
 bool is_substituted_font(QPDFObjectHandle font) {
     if (!font.isDictionary()) return false;
@@ -67,18 +82,7 @@ std::optional<std::array<std::string, 256>> glyph_names(QPDFObjectHandle font) {
     if (base == nullptr) return std::nullopt;
     std::array<std::string, 256> names;
     for (std::size_t code = 0; code < names.size(); ++code) names[code] = std::string((*base)[code]);
-    QPDFObjectHandle differences = encoding.isDictionary() ? encoding.getKey("/Differences") : QPDFObjectHandle::newNull();
-    if (differences.isArray()) {
-        long long next = -1;
-        for (QPDFObjectHandle item : differences.aitems()) {
-            if (item.isInteger()) {
-                next = item.getIntValue();
-            } else if (item.isName() && next >= 0) {
-                if (next < 256) names[static_cast<std::size_t>(next)] = item.getName().substr(1);
-                ++next;
-            }
-        }
-    }
+    for (const auto& [code, name] : encoding_differences(encoding)) names[static_cast<std::size_t>(code)] = name.substr(1);
     return names;
 }
 

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 
 #include <qpdf/QPDFObjectHandle.hh>
+
+#include "pdf/pdfa/base_encodings.hpp"
 
 namespace kavelo::pdf {
 
@@ -18,6 +21,14 @@ bool is_substituted_font(QPDFObjectHandle font);
 // The font's name without the subset prefix ("Helvetica" for /ABCDEF+Helvetica),
 // or "ohne Namen".
 std::string font_name(QPDFObjectHandle font);
+
+// The glyphs of /WinAnsiEncoding, /MacRomanEncoding or /StandardEncoding;
+// none for any other name.
+const GlyphNames* named_encoding(QPDFObjectHandle name);
+
+// The glyph names (with "/") that an encoding dictionary's /Differences
+// give to codes 0 to 255; empty for anything else.
+std::map<int, std::string> encoding_differences(QPDFObjectHandle encoding);
 
 // The glyph name (without "/") of every code: the base encoding (the
 // /Encoding name, a dictionary's /BaseEncoding, else the font's own:

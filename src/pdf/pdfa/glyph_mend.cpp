@@ -414,8 +414,6 @@ public:
         return entry->second;
     }
 
-    void replaced(long long count) { report_.replaced_codes += count; }
-
     void not_mended(const std::string& place, const std::string& font, int code) {
         add(report_.unmended, place + ": Schrift " + font + ", Zeichencode " + std::to_string(code));
     }
@@ -642,7 +640,6 @@ bool CodeFilter::mend(const std::string& bytes, std::vector<Piece>& pieces, bool
         }
     }
     if (count == 0) return false;
-    mender_.replaced(count);
     changed_ = true;
     return true;
 }

@@ -15,8 +15,6 @@ class QPDF;
 namespace kavelo::pdf {
 
 struct GlyphMendReport {
-    // How many codes 160 and 173 became 32 and 45.
-    long long replaced_codes = 0;
     // The codes 160 and 173 that could not be mended, and content that could
     // not be read while such fonts were in its resources: one German phrase
     // each ("Seite 2: Schrift Symbol, Zeichencode 160"), each at most once.

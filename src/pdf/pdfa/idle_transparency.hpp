@@ -23,8 +23,11 @@ struct IdleTransparencyReport {
 // transparency groups of forms whose resources lead to nothing transparent
 // (no constant alpha below 1, no soft mask, no blend mode other than
 // Normal, no image with a soft mask, no form, pattern or Type 3 font that
-// is itself transparent). A mask whose data cannot be decoded, and a form
-// without resources of its own, are left as they are.
+// is itself transparent). A mask whose data cannot be decoded, a form
+// without resources of its own, and a form that may be drawn with
+// transparency from outside (a soft mask's group, the appearance of an
+// annotation of less than full opacity, anything that resources with a
+// transparent graphics state can draw) keep what they have.
 IdleTransparencyReport remove_idle_transparency(QPDF& document);
 
 }  // namespace kavelo::pdf

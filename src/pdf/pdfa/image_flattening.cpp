@@ -187,6 +187,16 @@ struct PageChange {
     Box area;
 };
 
+bool names_a_soft_masked_image(QPDFObjectHandle objects) {
+    for (auto& [name, object] : objects.ditems()) {
+        if (object.isStream() && object.getDict().getKey("/Subtype").isNameAndEquals("/Image") &&
+            object.getDict().getKey("/SMask").isStream()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 FlatteningReport flatten_soft_masked_images(QPDF& document, const LookCheck& look_alike) {
@@ -197,11 +207,13 @@ FlatteningReport flatten_soft_masked_images(QPDF& document, const LookCheck& loo
     std::vector<PageChange> changes;
     for (QPDFPageObjectHelper& page : pages) {
         try {
-            const std::vector<PaperImage> images = soft_masked_images_on_paper(page);
-            if (images.empty()) continue;
             QPDFObjectHandle resources = page.getAttribute("/Resources", false);
             QPDFObjectHandle objects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull();
-            if (!objects.isDictionary()) continue;
+            // Only the page's own images with a soft mask are flattened: a
+            // page without one needs no reading of its content.
+            if (!objects.isDictionary() || !names_a_soft_masked_image(objects)) continue;
+            const std::vector<PaperImage> images = soft_masked_images_on_paper(page);
+            if (images.empty()) continue;
             QPDFObjectHandle changed_objects = objects.shallowCopy();
             Box area;
             for (const PaperImage& drawn : images) {

@@ -47,7 +47,8 @@ std::optional<ImageSamples> read_image_samples(QPDFObjectHandle image, int compo
     const long long w = width.getIntValue();
     const long long h = height.getIntValue();
     if (w <= 0 || h <= 0 || components <= 0 || !valid_bits(bits.getIntValue())) return std::nullopt;
-    if (w * h > most_samples / components) return std::nullopt;
+    // Divided, not multiplied: a hostile size would overflow the product.
+    if (w > most_samples / components || h > most_samples / components / w) return std::nullopt;
     samples.width = static_cast<int>(w);
     samples.height = static_cast<int>(h);
     samples.components = components;

@@ -8,10 +8,10 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include "pdf/pdf_source.hpp"
 #include "pdf/pdfa/equal_objects.hpp"
+#include "pdf/pdfa/pdfa_writer.hpp"
 
 namespace kavelo::pdf {
 
@@ -149,12 +149,7 @@ Status PdfaPartJoiner::write(const std::filesystem::path& output) {
         redirect_references(joined, page_for);
         store_equal_objects_once(joined);
 
-        QPDFWriter writer(joined, output.c_str());
-        writer.setStreamDataMode(qpdf_s_preserve);
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.setObjectStreamMode(qpdf_o_disable);
-        writer.setNewlineBeforeEndstream(true);
-        writer.write();
+        write_pdfa_file(joined, output);
         return {};
     } catch (const std::exception& error) {
         return fail(error.what());

@@ -4,6 +4,8 @@
 #include <array>
 #include <map>
 
+#include "lib/letter_case.hpp"
+#include "pdf/pdfa/conversion.hpp"
 #include "platform/file_io.hpp"
 #include "platform/folders.hpp"
 
@@ -85,22 +87,6 @@ std::vector<std::string> style_names(const Family& family, std::size_t style) {
     return names;
 }
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
-
-// A string of a PostScript file: "(", ")" and "\" escaped.
-std::string postscript_string(const std::string& text) {
-    std::string escaped = "(";
-    for (const char c : text) {
-        if (c == '(' || c == ')' || c == '\\') escaped += '\\';
-        escaped += c;
-    }
-    return escaped + ")";
-}
-
 }  // namespace
 
 std::vector<FontMapEntry> office_font_map(const std::vector<fs::path>& folders) {
@@ -110,14 +96,14 @@ std::vector<FontMapEntry> office_font_map(const std::vector<fs::path>& folders) 
     for (const fs::path& folder : folders) {
         const auto names = platform::folder_entry_names(folder);
         if (!names) continue;
-        for (const std::string& name : *names) files.emplace(lower(name), folder / name);
+        for (const std::string& name : *names) files.emplace(ascii_lowercase(name), folder / name);
     }
     std::vector<FontMapEntry> entries;
     for (const Family& family : families()) {
         for (std::size_t style = 0; style < family.files.size(); ++style) {
             const fs::path* chosen = nullptr;
             for (const std::string& candidate : family.files[style]) {
-                if (auto found = files.find(lower(candidate)); found != files.end()) {
+                if (auto found = files.find(ascii_lowercase(candidate)); found != files.end()) {
                     std::error_code error;
                     if (fs::is_regular_file(found->second, error)) {
                         chosen = &found->second;
@@ -135,7 +121,7 @@ std::vector<FontMapEntry> office_font_map(const std::vector<fs::path>& folders) 
 std::string fontmap_text(const std::vector<FontMapEntry>& entries) {
     std::string text;
     for (const FontMapEntry& entry : entries) {
-        text += "/" + entry.name + " " + postscript_string(entry.file.string()) + " ;\n";
+        text += "/" + entry.name + " (" + escape_postscript_path(platform::path_text(entry.file)) + ") ;\n";
     }
     return text;
 }

@@ -9,11 +9,11 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include "lib/uuid.hpp"
 #include "pdf/pdf_source.hpp"
 #include "pdf/pdfa/equal_objects.hpp"
+#include "pdf/pdfa/pdfa_writer.hpp"
 #include "pdf/pdfa/result_mend.hpp"
 #include "pdf/pdfa/text_only_copy.hpp"
 #include "platform/file_io.hpp"
@@ -73,22 +73,12 @@ void lay_text_over(QPDF& target, QPDFPageObjectHelper picture, QPDFPageObjectHel
     picture.addPageContents(QPDFObjectHandle::newStream(&target, "\nQ\nq\n" + placement + "\nQ\n"), false);
 }
 
-// Writes the document as PDF/A-1 requires (no object streams, a classic
-// cross-reference table, an end-of-line before every "endstream"), with the
-// stored streams as they are.
-void write_pdfa(QPDF& document, const fs::path& output) {
-    QPDFWriter writer(document, output.c_str());
-    writer.setStreamDataMode(qpdf_s_preserve);
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.setNewlineBeforeEndstream(true);
-    writer.write();
-}
-
 }  // namespace
 
 Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const fs::path& converted,
                                                 const fs::path& work_folder, const GhostscriptJob& job) {
+    // Beside the converted file, so that it can take its place.
+    const fs::path rewritten = converted.parent_path() / ("." + new_uuid_v4() + "-text.pdf");
     try {
         auto output = open_document_file(converted);
         if (!output) return output.error();
@@ -128,8 +118,7 @@ Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const 
         // The text pages' fonts are often those that Ghostscript embedded
         // for the other pages already.
         store_equal_objects_once(**output);
-        const fs::path rewritten = converted.parent_path() / ("." + new_uuid_v4() + "-text.pdf");
-        write_pdfa(**output, rewritten);
+        write_pdfa_file(**output, rewritten);
         if (auto moved = platform::replace_file(rewritten, converted); !moved) {
             std::error_code ignored;
             fs::remove(rewritten, ignored);
@@ -137,6 +126,8 @@ Result<std::size_t> keep_text_of_pictured_pages(const fs::path& prepared, const 
         }
         return copy.pages.size();
     } catch (const std::exception& error) {
+        std::error_code ignored;
+        fs::remove(rewritten, ignored);
         return fail(error.what());
     }
 }

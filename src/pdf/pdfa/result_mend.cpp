@@ -12,10 +12,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFTokenizer.hh>
-#include <qpdf/QPDFWriter.hh>
 
-#include "pdf/pdfa/base_encodings.hpp"
-#include "platform/os_error.hpp"
+#include "pdf/pdfa/font_encoding.hpp"
+#include "pdf/pdfa/pdfa_writer.hpp"
+#include "platform/file_replace.hpp"
 
 namespace fs = std::filesystem;
 
@@ -48,30 +48,13 @@ std::optional<std::string> glyph_procedure_width(QPDFObjectHandle procedure) {
     return std::nullopt;
 }
 
-// The code-to-name map of a Type 3 font's /Differences.
-std::map<int, std::string> differences(QPDFObjectHandle encoding) {
-    std::map<int, std::string> names;
-    QPDFObjectHandle entries = encoding.isDictionary() ? encoding.getKey("/Differences") : QPDFObjectHandle::newNull();
-    if (!entries.isArray()) return names;
-    long long next = -1;
-    for (QPDFObjectHandle item : entries.aitems()) {
-        if (item.isInteger()) {
-            next = item.getIntValue();
-        } else if (item.isName() && next >= 0) {
-            if (next < 256) names[static_cast<int>(next)] = item.getName();
-            ++next;
-        }
-    }
-    return names;
-}
-
 bool mend_widths(QPDFObjectHandle font) {
     QPDFObjectHandle widths = font.getKey("/Widths");
     QPDFObjectHandle first = font.getKey("/FirstChar");
     QPDFObjectHandle procedures = font.getKey("/CharProcs");
     if (!widths.isArray() || !first.isInteger() || !procedures.isDictionary()) return false;
     bool changed = false;
-    for (const auto& [code, name] : differences(font.getKey("/Encoding"))) {
+    for (const auto& [code, name] : encoding_differences(font.getKey("/Encoding"))) {
         const long long index = code - first.getIntValue();
         if (index < 0 || index >= widths.getArrayNItems() || !procedures.hasKey(name)) continue;
         const auto own = glyph_procedure_width(procedures.getKey(name));
@@ -89,20 +72,13 @@ bool mend_widths(QPDFObjectHandle font) {
     return changed;
 }
 
-const GlyphNames* base_encoding(QPDFObjectHandle name) {
-    if (name.isNameAndEquals("/WinAnsiEncoding")) return &win_ansi_encoding;
-    if (name.isNameAndEquals("/MacRomanEncoding")) return &mac_roman_encoding;
-    if (name.isNameAndEquals("/StandardEncoding")) return &standard_encoding;
-    return nullptr;
-}
-
 bool remove_base_encoding(QPDFObjectHandle font) {
     QPDFObjectHandle encoding = font.getKey("/Encoding");
     if (!encoding.isDictionary() || !encoding.hasKey("/BaseEncoding")) return false;
     QPDFObjectHandle procedures = font.getKey("/CharProcs");
-    if (const GlyphNames* base = base_encoding(encoding.getKey("/BaseEncoding")); base && procedures.isDictionary()) {
+    if (const GlyphNames* base = named_encoding(encoding.getKey("/BaseEncoding")); base && procedures.isDictionary()) {
         // Codes that only the base encoding leads to a glyph procedure keep it.
-        const std::map<int, std::string> named = differences(encoding);
+        const std::map<int, std::string> named = encoding_differences(encoding);
         QPDFObjectHandle entries = encoding.getKey("/Differences");
         if (!entries.isArray()) {
             entries = QPDFObjectHandle::newArray();
@@ -174,23 +150,16 @@ Status mend_converted_pdfa_file(const fs::path& file) {
             return fail("Ghostscript hat statt PDF/A-1b ein gewöhnliches PDF geschrieben.");
         }
         if (!mend_converted_pdfa(document)) return {};
-        QPDFWriter writer(document, mended.c_str());
-        writer.setStreamDataMode(qpdf_s_preserve);
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.setObjectStreamMode(qpdf_o_disable);
-        writer.setNewlineBeforeEndstream(true);
-        writer.write();
+        write_pdfa_file(document, mended);
     } catch (const std::exception& error) {
         std::error_code ignored;
         fs::remove(mended, ignored);
         return fail(failure + error.what());
     }
-    std::error_code error;
-    fs::rename(mended, file, error);
-    if (error) {
-        const std::string text = platform::os_error_text(error);
-        fs::remove(mended, error);
-        return fail(failure + text);
+    if (auto moved = platform::replace_file(mended, file); !moved) {
+        std::error_code ignored;
+        fs::remove(mended, ignored);
+        return fail(failure + moved.error().message);
     }
     return {};
 }

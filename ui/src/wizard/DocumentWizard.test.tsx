@@ -292,6 +292,30 @@ describe("DocumentWizard", () => {
     }
   });
 
+  it("leaves a refusal and its marks behind when going back a step", async () => {
+    Element.prototype.scrollIntoView = vi.fn();
+    try {
+      await open();
+      await pasteAndGo();
+      await user().click(button("Weiter"));
+      await user().click(button("Person hinzufügen"));
+      await user().click(button("Weiter"));
+      expect(screen.getByText(INCOMPLETE)).toHaveClass("error-message");
+
+      await user().click(button("Zurück"));
+      expect(screen.queryByRole("heading", { name: "Bevollmächtigte Personen" })).toBeNull();
+      expect(screen.queryByText(INCOMPLETE)).toBeNull();
+      expect(document.querySelector(".error-message")).toBeNull();
+
+      await user().click(button("Weiter"));
+      expect(screen.getByRole("heading", { name: "Bevollmächtigte Personen" })).toBeInTheDocument();
+      expect(document.querySelectorAll('[aria-invalid="true"]')).toHaveLength(0);
+      expect(screen.queryByText(INCOMPLETE)).toBeNull();
+    } finally {
+      delete (Element.prototype as Partial<Element>).scrollIntoView;
+    }
+  });
+
   it("opens every step at its top", async () => {
     await open();
     const main = () => document.querySelector("main") as HTMLElement;

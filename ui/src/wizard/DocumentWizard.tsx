@@ -103,10 +103,9 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
   const [parseStatus, setParseStatus] = useState("");
   const [error, setError] = useState("");
   const [showConflicts, setShowConflicts] = useState(false);
-  // Whether the authorised persons' missing fields are marked: from a refused
-  // "Weiter" until the step is left or a person is added or removed.
-  const [showMissing, setShowMissing] = useState(false);
   // Counts the refusals for missing fields; each brings the first into view.
+  // The missing fields are marked while it is above 0: from a refused
+  // "Weiter" until the step is left or a person is added or removed.
   const [missingRefusals, setMissingRefusals] = useState(0);
   const [busy, setBusy] = useState(false);
   const [result, setResult] = useState<FileResult[] | null>(null);
@@ -219,7 +218,6 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
     if (!isStepComplete(form, step)) {
       if (step === 2) {
         setShowConflicts(true);
-        setShowMissing(true);
         setMissingRefusals((count) => count + 1);
         setError(INCOMPLETE_PEOPLE);
       }
@@ -232,18 +230,20 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
     }
     setError("");
     setShowConflicts(false);
-    setShowMissing(false);
+    setMissingRefusals(0);
     setStep((current) => Math.min(current + 1, LAST_STEP));
   }
 
   function back() {
-    setShowMissing(false);
+    setError("");
+    setShowConflicts(false);
+    setMissingRefusals(0);
     setStep((current) => Math.max(current - 1, 0));
   }
 
   function addPerson() {
     setShowConflicts(false);
-    setShowMissing(false);
+    setMissingRefusals(0);
     setForm(addAuthorizedPerson);
     setCardKeys((keys) => [...keys, ...newCardKeys(1)]);
   }
@@ -251,7 +251,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
   function removePerson(index: number) {
     if (people.length <= 1) return;
     setShowConflicts(false);
-    setShowMissing(false);
+    setMissingRefusals(0);
     setCardKeys((keys) => keys.filter((_, position) => position !== index));
     setForm((current) => removeAuthorizedPerson(current, index));
   }
@@ -277,7 +277,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
     setError("");
     setResult(null);
     setShowConflicts(false);
-    setShowMissing(false);
+    setMissingRefusals(0);
     lastParsedText.current = null;
   }
 
@@ -376,7 +376,7 @@ export function DocumentWizard({ onExit }: DocumentWizardProps) {
                   onChange={(key, value) => setPersonField(index, key, value)}
                   onParseRawText={() => parsePersonText(index)}
                   relationConflict={showConflicts ? relationConflict(people, index) : undefined}
-                  errors={showMissing ? missingFieldErrors(person) : undefined}
+                  errors={missingRefusals > 0 ? missingFieldErrors(person) : undefined}
                 />
               </article>
             ))}

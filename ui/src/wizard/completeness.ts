@@ -3,6 +3,7 @@
 import type { AuthorizedPerson } from "../frame/commands";
 import { dateProblemText, isValidDate } from "./dates";
 import type { Person } from "./persons";
+import { CUSTOM_RELATION } from "./relations";
 
 export type PersonFieldKey = "geschlecht" | "vorname" | "nachname" | "geburtsdatum" | "adresse" | "ort" | "staat";
 export type AuthorizedPersonFieldKey = PersonFieldKey | "rolle" | "relationCode" | "customRelation";
@@ -24,7 +25,7 @@ export function missingAuthorizedPersonFields(person: AuthorizedPerson): Authori
   if (!filled(person.rolle)) missing.push("rolle");
   missing.push(...missingPersonFields(person));
   if (!filled(person.relationCode)) missing.push("relationCode");
-  else if (person.relationCode === "custom" && !filled(person.customRelation)) missing.push("customRelation");
+  else if (person.relationCode === CUSTOM_RELATION && !filled(person.customRelation)) missing.push("customRelation");
   return missing;
 }
 

@@ -49,8 +49,6 @@ export function maskDateInput(text: string, caret: number, deleting = false): Ma
       inPart = 0;
     }
   }
-  digits = digits.slice(0, 8);
-  digitsBeforeCaret = Math.min(digitsBeforeCaret, digits.length);
   let masked = digits.slice(0, 2);
   if (digits.length > 2 || (digits.length === 2 && !deleting)) masked += ".";
   masked += digits.slice(2, 4);
@@ -118,7 +116,7 @@ export function dateProblem(text: string): DateProblem | null {
   return DISPLAY_DATE.test(isoToDisplayDate(text)) ? "impossible" : "incomplete";
 }
 
-export const DATE_INCOMPLETE = "Bitte geben Sie das Datum vollständig ein (TT.MM.JJJJ).";
+const DATE_INCOMPLETE = "Bitte geben Sie das Datum vollständig ein (TT.MM.JJJJ).";
 
 // What the date field says about an incomplete or impossible date; null for
 // a real date and for an empty field.

@@ -5,6 +5,5 @@ export type { DialogFilter, OpenDialogOptions, SaveDialogOptions } from "./dialo
 export { listen, subscribeDragDrop } from "./events";
 export type { DragDropEvent, DropPosition, ShellEvent, Unsubscribe } from "./events";
 export { openUrl, revealItemInDir } from "./opener";
-export { downloadDir } from "./paths";
 export { checkUpdate, closeResource, downloadUpdate, installUpdate } from "./updater";
 export type { DownloadEvent, UpdateHandle } from "./updater";
