@@ -22,33 +22,21 @@
 set -euo pipefail
 folder=${1:?Aufruf: make_heavy_files.sh ORDNER}
 mkdir -p "$folder"
-/usr/bin/python3 - "$folder" <<'PY'
+/usr/bin/python3 - "$folder" "$(cd "$(dirname "$0")/../tests/tools" && pwd)" <<'PY'
 import glob, os, random, sys, zlib
 
 folder = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+from hand_pdf import stream, write  # noqa: E402
 
 
 def write_pdf(path, objects):
     """objects: list of bytes, numbered from 1; 1 is the catalog."""
-    data = bytearray(b"%PDF-1.4\n")
-    offsets = []
-    for number, body in enumerate(objects, 1):
-        offsets.append(len(data))
-        data += b"%d 0 obj\n" % number + body + b"\nendobj\n"
-    xref = len(data)
-    data += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for offset in offsets:
-        data += b"%010d 00000 n \n" % offset
-    data += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-    with open(os.path.join(folder, path), "wb") as out:
-        out.write(data)
+    write(os.path.join(folder, path), objects)
 
 
-def stream(dictionary, payload, compress=True):
-    if compress:
-        payload = zlib.compress(payload, 6)
-        dictionary += b" /Filter /FlateDecode"
-    return b"<< " + dictionary + b" /Length %d >>\nstream\n" % len(payload) + payload + b"\nendstream"
+def compressed(dictionary, payload):
+    return stream(dictionary + b" /Filter /FlateDecode", zlib.compress(payload, 6))
 
 
 def plan(path, count, alpha):
@@ -64,7 +52,7 @@ def plan(path, count, alpha):
         b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1191 842] /Contents 4 0 R "
         b"/Resources << /ExtGState << /G1 << /Type /ExtGState /ca %g /CA %g >> >> >> >>" % (alpha, alpha),
-        stream(b"", b"\n".join(ops)),
+        compressed(b"", b"\n".join(ops)),
     ])
 
 
@@ -112,9 +100,9 @@ for page in range(5):
     base = 3 + 3 * page
     objects.append(b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents %d 0 R "
                    b"/Resources << /XObject << /Im1 %d 0 R >> >> >>" % (base + 1, base + 2))
-    objects.append(stream(b"", b"q 595 0 0 842 0 0 cm /Im1 Do Q", compress=False))
-    objects.append(stream(b"/Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB "
-                          b"/BitsPerComponent 8" % (width, height), pixels))
+    objects.append(stream(b"", b"q 595 0 0 842 0 0 cm /Im1 Do Q"))
+    objects.append(compressed(b"/Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB "
+                              b"/BitsPerComponent 8" % (width, height), pixels))
 write_pdf("images-rgb-5.pdf", objects)
 
 width, height = 3000, 2000
@@ -127,11 +115,11 @@ write_pdf("soft-mask-photo.pdf", [
     b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
     b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 595] /Contents 4 0 R "
     b"/Resources << /XObject << /Im1 5 0 R >> >> >>",
-    stream(b"", b"q 842 0 0 595 0 0 cm /Im1 Do Q", compress=False),
-    stream(b"/Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB /BitsPerComponent 8 "
-           b"/SMask 6 0 R" % (width, height), photo),
-    stream(b"/Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceGray /BitsPerComponent 8"
-           % (width, height), mask),
+    stream(b"", b"q 842 0 0 595 0 0 cm /Im1 Do Q"),
+    compressed(b"/Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+               b"/SMask 6 0 R" % (width, height), photo),
+    compressed(b"/Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceGray /BitsPerComponent 8"
+               % (width, height), mask),
 ])
 
 fonts = sorted(glob.glob("/usr/share/fonts/truetype/*/*.ttf"))[:40]

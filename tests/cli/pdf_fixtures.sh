@@ -139,3 +139,27 @@ pages_with_other_look() {
     rm -rf "$folder"
     echo "$differ"
 }
+
+# logging_ghostscript FILE LOG: a Ghostscript at FILE that adds a line to
+# LOG for every conversion (not the version probe).
+logging_ghostscript() {
+    local real
+    real=$(command -v gs)
+    cat >"$1" <<SH
+#!/bin/bash
+[ "\$1" = --version ] || echo konvertiert >>"$2"
+exec "$real" "\$@"
+SH
+    chmod +x "$1"
+}
+
+# expect_ranges_within_one_run_size SINGLE RANGES: the conversion in ranges
+# is at most 1.2 times the size of the one run's.
+expect_ranges_within_one_run_size() {
+    local single_size ranges_size
+    single_size=$(stat -c %s "$1")
+    ranges_size=$(stat -c %s "$2")
+    echo "one run: $single_size bytes, ranges: $ranges_size bytes"
+    expect_eq "ranges at most 1.2 times the one run" "yes" \
+        "$( [ $((ranges_size * 10)) -le $((single_size * 12)) ] && echo yes || echo "no: $ranges_size against $single_size")"
+}

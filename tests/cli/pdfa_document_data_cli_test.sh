@@ -23,13 +23,7 @@ source_pdf=$work/gliederung.pdf
 "$tools/pdfa-fixtures" gliederung "$source_pdf"
 
 # A Ghostscript that logs every conversion (not the version probe).
-gs_real=$(command -v gs)
-cat >"$work/bin/gs-protokoll" <<SH
-#!/bin/bash
-[ "\$1" = --version ] || echo konvertiert >>"$work/gs.log"
-exec "$gs_real" "\$@"
-SH
-chmod +x "$work/bin/gs-protokoll"
+logging_ghostscript "$work/bin/gs-protokoll" "$work/gs.log"
 
 item='{"x":72,"y":700,"text":"Unterschrift der Bank","font":"Helvetica","size":12,"color":[0,0,0],"underline":false,"width":200}'
 # confirm WORKERS NAME: the bank page added to the document, into out/NAME.pdf,
@@ -115,10 +109,7 @@ expect_eq "pages that look different" "" "$(pages_with_other_look "$single" "$ra
 
 # Each range embeds the fonts and the photo again; stored once, the file is
 # at most 1.2 times the one run's.
-single_size=$(stat -c %s "$single")
-ranges_size=$(stat -c %s "$ranges")
-echo "one run: $single_size bytes, ranges: $ranges_size bytes"
-expect_eq "ranges at most 1.2 times the one run" "yes" "$( [ $((ranges_size * 10)) -le $((single_size * 12)) ] && echo yes || echo "no: $ranges_size against $single_size")"
+expect_ranges_within_one_run_size "$single" "$ranges"
 expect_eq "the photo stored once" "1" "$(pdfimages -list "$ranges" | awk 'NR > 2 { print $NF, $(NF-1) }' | sort -u | wc -l)"
 
 finish

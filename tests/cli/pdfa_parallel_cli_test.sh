@@ -34,13 +34,7 @@ files+=("$in/umlaute-truetype.pdf")
 paths=$(python3 -c 'import json, sys; print(json.dumps(sys.argv[1:]))' "${files[@]}")
 
 # A Ghostscript that logs every conversion (not the version probe).
-gs_real=$(command -v gs)
-cat >"$work/bin/gs-protokoll" <<SH
-#!/bin/bash
-[ "\$1" = --version ] || echo konvertiert >>"$work/gs.log"
-exec "$gs_real" "\$@"
-SH
-chmod +x "$work/bin/gs-protokoll"
+logging_ghostscript "$work/bin/gs-protokoll" "$work/gs.log"
 
 # merge WORKERS NAME: merge_pdfs into out/NAME.pdf with at most WORKERS
 # Ghostscript processes; sets $runs to the number of conversions.
@@ -93,11 +87,7 @@ Metadata Stream: yes" "$(doc_info "$single" | sed 's/^\(Producer: *GPL Ghostscri
 expect_eq "document information of the ranges" "$(doc_info "$single")" "$(doc_info "$ranges")"
 # Each range embeds its fonts and images again; stored once, the file is at
 # most 1.2 times the one run's.
-single_size=$(stat -c %s "$single")
-ranges_size=$(stat -c %s "$ranges")
-echo "one run: $single_size bytes, ranges: $ranges_size bytes"
-expect_eq "ranges at most 1.2 times the one run" "yes" \
-    "$( [ $((ranges_size * 10)) -le $((single_size * 12)) ] && echo yes || echo "no: $ranges_size against $single_size")"
+expect_ranges_within_one_run_size "$single" "$ranges"
 
 # PDF/A-1: no object streams, no cross-reference stream, an end-of-line
 # before every endstream; one catalog with the output intent.
@@ -119,6 +109,7 @@ PY
 # "haengen": never ends; "kaputt": writes something that is no PDF and
 # reports success) and the other ranges by OTHERS ("echt": the real
 # Ghostscript; "haengen").
+gs_real=$(command -v gs)
 cat >"$work/bin/gs-teil" <<SH
 #!/bin/bash
 [ "\$1" = --version ] && exec "$gs_real" --version

@@ -154,13 +154,7 @@ expect_contains "japanisch-cid: plain merge keeps the text" "Seite 2 nach dem Ja
 
 # The same judgement for every range of a conversion in ranges: the
 # Japanese pages lie in one range of a 50-page merge.
-gs_real=$(command -v gs)
-cat >"$work/bin/gs-protokoll" <<SH
-#!/bin/bash
-[ "\$1" = --version ] || echo konvertiert >>"$work/gs.log"
-exec "$gs_real" "\$@"
-SH
-chmod +x "$work/bin/gs-protokoll"
+logging_ghostscript "$work/bin/gs-protokoll" "$work/gs.log"
 for name in handbuch verweise handbuch-cairo type3-pdftex; do
     [ -f "$in/$name.pdf" ] || "$tools/pdfa-fixtures" "$name" "$in/$name.pdf"
 done

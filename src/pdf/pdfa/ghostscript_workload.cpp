@@ -14,6 +14,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "pdf/pdf_source.hpp"
+#include "pdf/pdfa/transparent_state.hpp"
 
 namespace kavelo::pdf {
 
@@ -57,20 +58,11 @@ std::uint64_t product(double a, double b, double c = 1) {
 
 double number_or(QPDFObjectHandle value, double fallback) { return value.isNumber() ? value.getNumericValue() : fallback; }
 
-bool is_below_one(QPDFObjectHandle value) { return value.isNumber() && value.getNumericValue() < 1.0; }
-
-bool is_blending(QPDFObjectHandle blend) {
-    if (blend.isArray() && blend.getArrayNItems() > 0) blend = blend.getArrayItem(0);
-    return blend.isName() && blend.getName() != "/Normal" && blend.getName() != "/Compatible";
-}
-
-// A graphics state (or an annotation) that draws with transparency.
+// A graphics state (or an annotation) that draws with transparency; a soft
+// mask written as a stream, which is no valid graphics state entry, counts
+// too, so that such a page is not estimated too low.
 bool state_draws_transparency(QPDFObjectHandle state) {
-    if (!state.isDictionary()) return false;
-    if (is_below_one(state.getKey("/CA")) || is_below_one(state.getKey("/ca"))) return true;
-    QPDFObjectHandle mask = state.getKey("/SMask");
-    if (mask.isDictionary() || mask.isStream()) return true;
-    return is_blending(state.getKey("/BM"));
+    return draws_with_transparency(state) || (state.isDictionary() && state.getKey("/SMask").isStream());
 }
 
 // The colour components of an image's samples.

@@ -12,6 +12,7 @@
 
 #include "pdf/pdf_source.hpp"
 #include "pdf/pdfa/image_samples.hpp"
+#include "pdf/pdfa/transparent_state.hpp"
 
 namespace kavelo::pdf {
 
@@ -34,21 +35,6 @@ bool has_transparency_group(QPDFObjectHandle form) {
     return group.isDictionary() && group.getKey("/S").isNameAndEquals("/Transparency");
 }
 
-bool below_one(QPDFObjectHandle value) { return value.isNumber() && value.getNumericValue() < 1.0; }
-
-bool blends(QPDFObjectHandle mode) {
-    if (mode.isArray() && mode.getArrayNItems() > 0) mode = mode.getArrayItem(0);
-    return mode.isName() && mode.getName() != "/Normal" && mode.getName() != "/Compatible";
-}
-
-// A graphics state that draws with transparency.
-bool state_is_transparent(QPDFObjectHandle state) {
-    if (!state.isDictionary()) return false;
-    if (below_one(state.getKey("/CA")) || below_one(state.getKey("/ca"))) return true;
-    if (state.getKey("/SMask").isDictionary()) return true;
-    return blends(state.getKey("/BM"));
-}
-
 bool image_is_transparent(QPDFObjectHandle image) {
     QPDFObjectHandle dictionary = image.getDict();
     if (dictionary.getKey("/SMask").isStream()) return true;
@@ -66,7 +52,7 @@ public:
         QPDFObjectHandle states = resources.getKey("/ExtGState");
         if (states.isDictionary()) {
             for (auto& [name, state] : states.ditems()) {
-                if (state_is_transparent(state)) return true;
+                if (draws_with_transparency(state)) return true;
             }
         }
         QPDFObjectHandle objects = resources.getKey("/XObject");
@@ -99,7 +85,7 @@ public:
         QPDFObjectHandle dictionary = pattern.isStream() ? pattern.getDict() : pattern;
         if (!dictionary.isDictionary()) return false;
         return remembered(pattern, depth, [&] {
-            return state_is_transparent(dictionary.getKey("/ExtGState")) ||
+            return draws_with_transparency(dictionary.getKey("/ExtGState")) ||
                    resources_transparent(dictionary.getKey("/Resources"), depth);
         });
     }
@@ -142,7 +128,7 @@ void push_drawn_by(QPDFObjectHandle resources, std::vector<QPDFObjectHandle>& pe
 }
 
 // The forms that may be drawn with transparency from outside: a soft mask's
-// group, the appearance of an annotation of less than full opacity, and
+// group, the appearance of an annotation drawn with transparency, and
 // whatever resources that hold a transparent graphics state can draw, down
 // to the last form, pattern and glyph. A group of such a form is composited
 // as a whole (its overlaps blended once) or is what the mask is made of:
@@ -167,7 +153,7 @@ std::set<QPDFObjGen> forms_drawn_with_transparency(const std::vector<QPDFObjectH
             QPDFObjectHandle mask = item.getKey("/SMask");
             if (mask.isDictionary()) pending.push_back(mask.getKey("/G"));
             QPDFObjectHandle appearances = item.getKey("/AP");
-            if (appearances.isDictionary() && below_one(item.getKey("/CA"))) {
+            if (appearances.isDictionary() && draws_with_transparency(item)) {
                 for (auto& [kind, appearance] : appearances.ditems()) {
                     if (appearance.isStream()) pending.push_back(appearance);
                     if (!appearance.isDictionary()) continue;
@@ -177,7 +163,7 @@ std::set<QPDFObjGen> forms_drawn_with_transparency(const std::vector<QPDFObjectH
             QPDFObjectHandle states = item.getKey("/ExtGState");
             if (states.isDictionary()) {
                 for (auto& [name, state] : states.ditems()) {
-                    if (state_is_transparent(state)) {
+                    if (draws_with_transparency(state)) {
                         push_drawn_by(item, pending);
                         break;
                     }

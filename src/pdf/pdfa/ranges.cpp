@@ -8,6 +8,8 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "pdf/pdfa/transparent_state.hpp"
+
 namespace kavelo::pdf {
 
 namespace {
@@ -20,24 +22,6 @@ std::uint64_t stored_length(QPDFObjectHandle stream) {
     return value > 0 ? static_cast<std::uint64_t>(value) : 0;
 }
 
-bool is_below_one(QPDFObjectHandle value) { return value.isNumber() && value.getNumericValue() < 1.0; }
-
-// A graphics state that draws with transparency: a constant alpha below 1,
-// a soft mask or a blend mode other than Normal.
-bool draws_transparency(QPDFObjectHandle state) {
-    if (!state.isDictionary()) return false;
-    if (is_below_one(state.getKey("/CA")) || is_below_one(state.getKey("/ca"))) return true;
-    QPDFObjectHandle mask = state.getKey("/SMask");
-    if (mask.isDictionary()) return true;
-    QPDFObjectHandle blend = state.getKey("/BM");
-    if (blend.isName() && blend.getName() != "/Normal" && blend.getName() != "/Compatible") return true;
-    if (blend.isArray() && blend.getArrayNItems() > 0) {
-        QPDFObjectHandle first = blend.getArrayItem(0);
-        return first.isName() && first.getName() != "/Normal" && first.getName() != "/Compatible";
-    }
-    return false;
-}
-
 // Whether the page draws with transparency (through its graphics states or
 // an image with a soft mask), which Ghostscript turns into a picture of the
 // page. A transparency group alone (cairo gives one to every page) costs
@@ -47,7 +31,7 @@ bool uses_transparency(QPDFObjectHandle resources) {
     QPDFObjectHandle states = resources.getKey("/ExtGState");
     if (states.isDictionary()) {
         for (auto& [name, state] : states.ditems()) {
-            if (draws_transparency(state)) return true;
+            if (draws_with_transparency(state)) return true;
         }
     }
     QPDFObjectHandle objects = resources.getKey("/XObject");
